@@ -1,0 +1,35 @@
+#include "toolkit/win32/image_cache.h"
+
+CImageCache::~CImageCache() {
+    for (auto& entry : m_images) ::DeleteObject(entry.second->hBitmap);
+}
+
+const tagTImageInfo* CImageCache::Add(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha,
+                                      const wchar_t* resType, uint32_t mask) {
+    if (bitmap == nullptr) return nullptr;
+    if (width < 1 || height < 1 || name == nullptr) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    auto found = m_images.find(CUIString(name));
+    if (found != m_images.end()) {
+        ::DeleteObject(bitmap);
+        return found->second.get();
+    }
+    auto info = std::make_unique<tagTImageInfo>();
+    info->hBitmap = bitmap;
+    info->nX = width;
+    info->nY = height;
+    info->alphaChannel = alpha;
+    info->sResType = resType;
+    info->dwMask = mask;
+    const tagTImageInfo* record = info.get();
+    m_images.emplace(CUIString(name), std::move(info));
+    return record;
+}
+
+const tagTImageInfo* CImageCache::Find(const wchar_t* name) const {
+    if (name == nullptr) return nullptr;
+    auto found = m_images.find(CUIString(name));
+    return found == m_images.end() ? nullptr : found->second.get();
+}

@@ -1,0 +1,27 @@
+// The painter the controls of a window draw through: colours, text and
+// borders on a CDibCanvas, with the window's fonts.
+#pragma once
+
+#include <windows.h>
+
+#include "toolkit/core/control_host.h"
+#include "toolkit/win32/dib_canvas.h"
+#include "toolkit/win32/font_list.h"
+
+class CGdiRenderContext : public IRenderContext {
+public:
+    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts) : m_canvas(canvas), m_fonts(fonts) {}
+
+    void FillColor(const UIRect& rect, uint32_t color) override;
+    void DrawImage(const UIRect& controlRect, const UIRect& paintArea,
+                   const wchar_t* description, const wchar_t* modify) override;
+    void DrawText(const UIRect& rect, const wchar_t* text, uint32_t color, int font, uint32_t style) override;
+    void DrawBorder(const UIRect& rect, const UIRect& widths, uint32_t color) override;
+
+    // The DT_* flags for a UITextStyle combination.
+    static UINT MapTextStyle(uint32_t style);
+
+private:
+    CDibCanvas& m_canvas;
+    const CFontList& m_fonts;
+};
