@@ -1,0 +1,125 @@
+#include "toolkit/core/container.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "toolkit/core/int_list.h"
+
+CContainerUI::~CContainerUI() {
+    for (CControlUI* item : m_items) delete item;
+}
+
+const wchar_t* CContainerUI::GetClass() const { return L"ContainerUI"; }
+
+void* CContainerUI::GetInterface(const wchar_t* name) {
+    if (std::wcscmp(name, L"Container") == 0) return this;
+    return CControlUI::GetInterface(name);
+}
+
+void CContainerUI::SetHost(IControlHost* host, CControlUI* parent) {
+    CControlUI::SetHost(host, parent);
+    for (CControlUI* item : m_items) item->SetHost(host, this);
+}
+
+bool CContainerUI::Add(CControlUI* control) {
+    if (!control) return false;
+    m_items.push_back(control);
+    control->SetHost(GetHost(), this);
+    NeedUpdate();
+    return true;
+}
+
+bool CContainerUI::Remove(CControlUI* control) {
+    auto it = std::find(m_items.begin(), m_items.end(), control);
+    if (it == m_items.end()) return false;
+    m_items.erase(it);
+    delete control;
+    NeedUpdate();
+    return true;
+}
+
+CControlUI* CContainerUI::GetItemAt(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_items[static_cast<size_t>(index)];
+}
+
+void CContainerUI::SetInset(const UIRect& inset) {
+    m_inset = inset;
+    NeedUpdate();
+}
+
+void CContainerUI::SetChildPadding(int32_t padding) {
+    m_childPadding = padding;
+    NeedUpdate();
+}
+
+void CContainerUI::SetPos(const UIRect& rect) {
+    CControlUI::SetPos(rect);
+    ArrangeChildren(DeflateRect(GetPos(), m_inset));
+    PlaceFloatingChildren();
+}
+
+void CContainerUI::ArrangeChildren(const UIRect& inner) {
+    for (CControlUI* item : m_items) {
+        if (item->IsVisible() && !item->IsFloat()) item->SetPos(inner);
+    }
+}
+
+void CContainerUI::PlaceFloatingChildren() {
+    for (CControlUI* item : m_items) {
+        if (item->IsVisible() && item->IsFloat()) item->SetPos(FloatingChildRect(GetPos(), *item));
+    }
+}
+
+UIRect FloatingChildRect(const UIRect& parent, const CControlUI& child) {
+    const UIPoint xy = child.GetFixedXY();
+    const int64_t width = child.GetFixedWidth();
+    const int64_t height = child.GetFixedHeight();
+    const int64_t left = xy.x >= 0 ? static_cast<int64_t>(parent.left) + xy.x
+                                   : static_cast<int64_t>(parent.right) + xy.x - width;
+    const int64_t top = xy.y >= 0 ? static_cast<int64_t>(parent.top) + xy.y
+                                  : static_cast<int64_t>(parent.bottom) + xy.y - height;
+    return UIRect{SaturateInt32(left), SaturateInt32(top), SaturateInt32(left + width),
+                  SaturateInt32(top + height)};
+}
+
+CControlUI* CContainerUI::FindControl(const wchar_t* name) {
+    if (CControlUI* self = CControlUI::FindControl(name)) return self;
+    for (CControlUI* item : m_items) {
+        if (CControlUI* found = item->FindControl(name)) return found;
+    }
+    return nullptr;
+}
+
+CControlUI* CContainerUI::FindControlAt(UIPoint point) {
+    if (!IsVisible() || !GetPos().Contains(point.x, point.y)) return nullptr;
+    if (m_mouseChild) {
+        // Later children are painted over earlier ones, so they are asked first.
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+            if (CControlUI* found = (*it)->FindControlAt(point)) return found;
+        }
+    }
+    return CControlUI::FindControlAt(point);
+}
+
+void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
+    if (std::wcscmp(name, L"inset") == 0) {
+        SetInset(ReadRectAttribute(value));
+    } else if (std::wcscmp(name, L"childpadding") == 0) {
+        SetChildPadding(ParseNumber(value));
+    } else if (std::wcscmp(name, L"mousechild") == 0) {
+        SetMouseChildEnabled(ParseBool(value));
+    } else {
+        // vscrollbar, hscrollbar and their styles are accepted without
+        // effect: containers here never scroll.
+        CControlUI::SetAttribute(name, value);
+    }
+}
+
+void CContainerUI::DoPaint(IRenderContext& render, const UIRect& paintArea) {
+    UIRect area;
+    if (!IsVisible() || !IntersectUIRect(area, paintArea, GetPos())) return;
+    CControlUI::DoPaint(render, area);
+    // Children are clipped to the container.
+    for (CControlUI* item : m_items) item->DoPaint(render, area);
+}

@@ -1,0 +1,104 @@
+#include "toolkit/core/label.h"
+
+#include <cwchar>
+
+#include "toolkit/core/int_list.h"
+
+namespace {
+
+constexpr int32_t kLabelTextMargin = 4;
+
+// What each align word does to the style bits. "vcenter" contains "center",
+// so a value holding it gets both rules, in this order.
+struct AlignWord {
+    const wchar_t* word;
+    uint32_t set;
+    uint32_t clear;
+};
+
+constexpr AlignWord kAlignWords[] = {
+    {L"left", 0, UITextStyle::kCenter | UITextStyle::kRight | UITextStyle::kVCenter},
+    {L"center", UITextStyle::kCenter, UITextStyle::kRight},
+    {L"right", UITextStyle::kRight, UITextStyle::kCenter | UITextStyle::kVCenter},
+    {L"top", 0, UITextStyle::kVCenter | UITextStyle::kBottom},
+    {L"vcenter", UITextStyle::kVCenter | UITextStyle::kCenter, UITextStyle::kBottom},
+    {L"bottom", UITextStyle::kBottom, UITextStyle::kVCenter},
+};
+
+}  // namespace
+
+uint32_t ApplyAlignWords(uint32_t style, const wchar_t* value) {
+    for (const AlignWord& rule : kAlignWords) {
+        if (std::wcsstr(value, rule.word)) style = (style & ~rule.clear) | rule.set;
+    }
+    return style;
+}
+
+CLabelUI::CLabelUI() : m_textStyle(UITextStyle::kVCenter) {}
+
+const wchar_t* CLabelUI::GetClass() const { return L"LabelUI"; }
+
+void* CLabelUI::GetInterface(const wchar_t* name) {
+    if (std::wcscmp(name, L"Label") == 0) return this;
+    return CControlUI::GetInterface(name);
+}
+
+void CLabelUI::SetTextColor(uint32_t color) {
+    m_textColor = color;
+    Invalidate();
+}
+
+void CLabelUI::SetDisabledTextColor(uint32_t color) {
+    m_disabledTextColor = color;
+    Invalidate();
+}
+
+void CLabelUI::SetFont(int index) {
+    m_font = index;
+    NeedUpdate();
+}
+
+void CLabelUI::SetTextStyle(uint32_t style) {
+    m_textStyle = style;
+    Invalidate();
+}
+
+void CLabelUI::SetTextPadding(const UIRect& padding) {
+    m_textPadding = padding;
+    Invalidate();
+}
+
+int32_t CLabelUI::TextHeightMargin() const { return kLabelTextMargin; }
+
+UISize CLabelUI::EstimateSize(UISize available) const {
+    UISize size = CControlUI::EstimateSize(available);
+    if (size.cy == 0 && GetHost()) size.cy = GetHost()->GetFontHeight(m_font) + TextHeightMargin();
+    return size;
+}
+
+void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
+    // Accepted without effect, as this toolkit draws plain text only:
+    // showhtml, enabledeffect, rhaa, the trans*, gradient*, shadow* and
+    // stroke* attributes, textcolor1.
+    if (std::wcscmp(name, L"textcolor") == 0) SetTextColor(ParseColor(value));
+    else if (std::wcscmp(name, L"disabledtextcolor") == 0) SetDisabledTextColor(ParseColor(value));
+    else if (std::wcscmp(name, L"align") == 0) SetTextStyle(ApplyAlignWords(m_textStyle, value));
+    else if (std::wcscmp(name, L"endellipsis") == 0) {
+        SetTextStyle(ParseBool(value) ? m_textStyle | UITextStyle::kEndEllipsis
+                                      : m_textStyle & ~UITextStyle::kEndEllipsis);
+    }
+    else if (std::wcscmp(name, L"font") == 0) SetFont(ParseNumber(value));
+    else if (std::wcscmp(name, L"textpadding") == 0) SetTextPadding(ReadRectAttribute(value));
+    else CControlUI::SetAttribute(name, value);
+}
+
+uint32_t CLabelUI::CurrentTextColor() const {
+    if (!IsEnabled()) return m_disabledTextColor != 0 ? m_disabledTextColor : UIDefaultColor::kDisabledText;
+    return m_textColor != 0 ? m_textColor : UIDefaultColor::kText;
+}
+
+void CLabelUI::PaintText(IRenderContext& render) {
+    if (GetText().IsEmpty()) return;
+    render.DrawText(DeflateRect(GetPos(), m_textPadding), GetText(), CurrentTextColor(), m_font,
+                    m_textStyle | UITextStyle::kSingleLine | UITextStyle::kNoPrefix);
+}
