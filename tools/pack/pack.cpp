@@ -1,0 +1,292 @@
+#include "tools/pack/pack.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/launch_block.h"
+#include "tools/pack/pack_file.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: mc-pack stamp --login URL --service URL (-o OUTPUT | --in-place) INPUT\n"
+    "       mc-pack show FILE\n"
+    "       mc-pack --help\n";
+
+const char kHelp[] =
+    "\n"
+    "Writes and inspects the launch block of a MicroClient shell: the login page\n"
+    "address and the customer-service address, appended as \"LOGIN|SERVICE\" and\n"
+    "one zero byte directly after the raw data of the executable's last section.\n"
+    "\n"
+    "stamp   Writes the block into a copy of INPUT named OUTPUT (INPUT is not\n"
+    "        touched), or into INPUT itself with --in-place. An earlier block is\n"
+    "        replaced entirely. The result is written to a temporary file beside\n"
+    "        the target, checked, renamed into place and read back.\n"
+    "        Stamp the stripped executable as linked, before signing it.\n"
+    "show    Prints the block of FILE and the fields the shell takes from it.\n"
+    "\n"
+    "Addresses: not empty, no \"|\", and together with the separator at most\n"
+    "255 bytes. Bytes of 0x80 and above are read by the shell in the ANSI code\n"
+    "page of the player's Windows; plain ASCII addresses are read the same\n"
+    "everywhere.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  success\n"
+    "  1  wrong command line\n"
+    "  2  a file could not be read, written or renamed\n"
+    "  3  the file is not a 32-bit PE image\n"
+    "  4  an address cannot be written into the block\n"
+    "  5  the image is signed\n"
+    "  6  other data than an earlier block follows the image\n"
+    "  7  the block read back differs from what was written\n"
+    "  8  show: the file has no launch block\n";
+
+constexpr const char* kLoginName = "login page address";
+constexpr const char* kServiceName = "customer-service address";
+
+StampCheck Refuse(PackExit exit, std::string why, std::string todo) {
+    return StampCheck{exit, std::move(why), std::move(todo)};
+}
+
+std::string Hex(uint64_t value) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+// Printable ASCII as it is; every other byte and the backslash escaped.
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+StampCheck CheckAddress(const std::string& address, const char* name) {
+    if (address.empty())
+        return Refuse(PackExit::BadAddress, std::string("the ") + name + " is empty",
+                      "give both addresses; an empty one would shift the other into its place");
+    if (address.find(kLaunchBlockSeparator) != std::string::npos)
+        return Refuse(PackExit::BadAddress, std::string("the ") + name + " holds \"|\", the field separator",
+                      "write \"|\" in the address as %7C");
+    if (address.find('\0') != std::string::npos)
+        return Refuse(PackExit::BadAddress, std::string("the ") + name + " holds a zero byte, which ends the block",
+                      "remove the zero byte from the address");
+    return StampCheck{};
+}
+
+bool HasHighBytes(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// An earlier block: at most 255 non-zero bytes, then either the end of the
+// file or one zero byte that is the file's last byte.
+bool IsEarlierBlock(const uint8_t* rest, size_t size) {
+    const size_t zero = static_cast<size_t>(std::find(rest, rest + size, uint8_t{0}) - rest);
+    if (zero > kLaunchBlockMaxText) return false;
+    return zero == size || zero + 1 == size;
+}
+
+PackExit Report(std::ostream& err, const StampCheck& check) {
+    err << "mc-pack: error: " << check.why << "\n";
+    if (!check.todo.empty()) err << "  what to do: " << check.todo << "\n";
+    return check.exit;
+}
+
+PackExit UsageError(std::ostream& err, const std::string& why) {
+    err << "mc-pack: error: " << why << "\n" << kUsage << "Run \"mc-pack --help\" for details.\n";
+    return PackExit::Usage;
+}
+
+// Reads a file and its PE headers, reporting a refusal itself.
+PackExit LoadImage(const std::string& path, std::vector<uint8_t>& file, PeImageInfo& info, std::ostream& err) {
+    std::string error;
+    if (!ReadWholeFile(path, file, error))
+        return Report(err, Refuse(PackExit::Io, "cannot read " + path + ": " + error, "check the path and its permissions"));
+    const PeStatus status = ReadPeImage(file.data(), file.size(), info);
+    if (status != PeStatus::Ok)
+        return Report(err, Refuse(PackExit::NotImage, path + " is not a 32-bit PE image: " + PeStatusText(status),
+                                  "give the MicroClient.exe produced by the 32-bit Windows build"));
+    return PackExit::Ok;
+}
+
+struct StampArgs {
+    std::string login, service, input, output;
+    bool inPlace = false;
+    bool haveLogin = false, haveService = false;
+};
+
+// Fills args from the command line, or returns the usage error to show.
+std::string ParseStampArgs(const std::vector<std::string>& args, StampArgs& parsed) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--login" || a == "--service" || a == "-o" || a == "--output") {
+            if (!hasValue) return "option " + a + " needs a value";
+            const std::string& value = args[++i];
+            if (a == "--login") { parsed.login = value; parsed.haveLogin = true; }
+            else if (a == "--service") { parsed.service = value; parsed.haveService = true; }
+            else parsed.output = value;
+        } else if (a == "--in-place") {
+            parsed.inPlace = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return "unknown option " + a;
+        } else if (parsed.input.empty()) {
+            parsed.input = a;
+        } else {
+            return "more than one input file: " + parsed.input + " and " + a;
+        }
+    }
+    if (!parsed.haveLogin || !parsed.haveService) return "stamp needs both --login and --service";
+    if (parsed.input.empty()) return "stamp needs an input file";
+    if (parsed.inPlace == !parsed.output.empty()) return "give either -o OUTPUT or --in-place";
+    return std::string();
+}
+
+PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    StampArgs a;
+    const std::string usage = ParseStampArgs(args, a);
+    if (!usage.empty()) return UsageError(err, usage);
+    if (a.inPlace) a.output = a.input;
+    else if (IsSameFile(a.input, a.output))
+        return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
+                                  "name another output, or say --in-place to stamp the input itself"));
+
+    std::string text;
+    const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
+    if (addresses.exit != PackExit::Ok) return Report(err, addresses);
+    if (HasHighBytes(text))
+        err << "mc-pack: warning: the addresses hold bytes of 0x80 and above; the shell reads them in the "
+               "ANSI code page of the player's Windows\n";
+
+    std::vector<uint8_t> file;
+    PeImageInfo info;
+    const PackExit loaded = LoadImage(a.input, file, info, err);
+    if (loaded != PackExit::Ok) return loaded;
+    const StampCheck stampable = CheckStampable(file, info);
+    if (stampable.exit != PackExit::Ok) return Report(err, stampable);
+
+    const std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
+    std::string error;
+    const FileResult written = ReplaceThroughTemp(a.output, stamped, a.input, error);
+    if (written != FileResult::Ok)
+        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io,
+                                  error, a.output + " was left as it was; check the disk and the folder's permissions"));
+
+    // Read the result back the way the shell will before calling it done.
+    std::vector<uint8_t> back;
+    PeImageInfo backInfo;
+    if (!ReadWholeFile(a.output, back, error) || ReadPeImage(back.data(), back.size(), backInfo) != PeStatus::Ok ||
+        ReadBlockText(back, backInfo.dataEnd) != text)
+        return Report(err, Refuse(PackExit::VerifyFailed, "the block read back from " + a.output + " is not the one written",
+                                  "do not ship " + a.output + "; stamp again from the unstamped build"));
+    out << "stamped " << a.output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";
+    return PackExit::Ok;
+}
+
+void PrintField(std::ostream& out, const char* label, const std::string& text, size_t n) {
+    std::string field;
+    out << label << ": ";
+    if (SelectLaunchField(text, n, field)) out << Escape(field) << "\n";
+    else out << "(none)\n";
+}
+
+PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return UsageError(err, "show needs exactly one file");
+    const std::string& path = args[1];
+    std::vector<uint8_t> file;
+    PeImageInfo info;
+    const PackExit loaded = LoadImage(path, file, info, err);
+    if (loaded != PackExit::Ok) return loaded;
+
+    // A certificate table or symbol table that starts right at E is not a block.
+    const bool structureAtEnd = (info.HasCertificate() && info.certificateOffset == info.dataEnd) ||
+                                (info.HasSymbolTable() && info.symbolTableOffset == info.dataEnd);
+    const std::string text = structureAtEnd ? std::string() : ReadBlockText(file, info.dataEnd);
+    if (text.empty()) {
+        out << path << ": no launch block after the end of the image at offset " << Hex(info.dataEnd) << "\n";
+        return PackExit::NoBlock;
+    }
+    out << path << ": launch block at offset " << Hex(info.dataEnd) << ", " << text.size() << " bytes\n";
+    out << "text: " << Escape(text) << "\n";
+    if (text.size() > kLaunchBlockMaxText)
+        out << "note: no zero byte within the first " << kLaunchBlockReadSize << " bytes; the block is malformed\n";
+    if (text.find(kLaunchBlockSeparator) == std::string::npos)
+        out << "note: the text holds no \"|\", so the shell uses neither field\n";
+    PrintField(out, "login page (field 0)", text, kLoginPageField);
+    PrintField(out, "customer service (field 1)", text, kCustomerServiceField);
+    return PackExit::Ok;
+}
+
+}  // namespace
+
+StampCheck ComposeBlockText(const std::string& login, const std::string& service, std::string& text) {
+    for (const StampCheck& check : {CheckAddress(login, kLoginName), CheckAddress(service, kServiceName)})
+        if (check.exit != PackExit::Ok) return check;
+    const std::string composed = login + kLaunchBlockSeparator + service;
+    if (composed.size() > kLaunchBlockMaxText)
+        return Refuse(PackExit::BadAddress,
+                      "the block text would be " + std::to_string(composed.size()) + " bytes; at most " +
+                          std::to_string(kLaunchBlockMaxText) + " fit",
+                      "shorten the addresses");
+    text = composed;
+    return StampCheck{};
+}
+
+StampCheck CheckStampable(const std::vector<uint8_t>& file, const PeImageInfo& info) {
+    if (info.HasCertificate())
+        return Refuse(PackExit::Signed,
+                      "the image is signed (certificate table at offset " + Hex(info.certificateOffset) +
+                          "); a block written now would break the signature",
+                      "stamp the unsigned build first, then sign the stamped file");
+    if (info.HasSymbolTable())
+        return Refuse(PackExit::TrailingData,
+                      "the image carries a COFF symbol table at offset " + Hex(info.symbolTableOffset) +
+                          " that the block would overwrite",
+                      "stamp the stripped executable (link with -s, or run i686-w64-mingw32-strip first)");
+    if (info.highestRawEnd > info.dataEnd)
+        return Refuse(PackExit::TrailingData,
+                      "section data runs to offset " + Hex(info.highestRawEnd) + ", past the end of the last section entry at " +
+                          Hex(info.dataEnd) + "; the block would overwrite it",
+                      "this image's section layout cannot carry a launch block; relink it with the usual section order");
+    const size_t rest = file.size() - info.dataEnd;
+    if (rest != 0 && !IsEarlierBlock(file.data() + info.dataEnd, rest))
+        return Refuse(PackExit::TrailingData,
+                      std::to_string(rest) + " bytes of other data follow the end of the image at offset " +
+                          Hex(info.dataEnd) + ", and they are not a launch block",
+                      "stamp the executable as linked, without anything appended to it");
+    return StampCheck{};
+}
+
+std::vector<uint8_t> BuildStamped(const std::vector<uint8_t>& file, uint32_t dataEnd, const std::string& text) {
+    std::vector<uint8_t> stamped(file.begin(), file.begin() + dataEnd);
+    stamped.insert(stamped.end(), text.begin(), text.end());
+    stamped.push_back(0);
+    return stamped;
+}
+
+std::string ReadBlockText(const std::vector<uint8_t>& file, uint32_t dataEnd) {
+    if (dataEnd >= file.size()) return std::string();
+    const size_t available = std::min(file.size() - dataEnd, kLaunchBlockReadSize);
+    return LaunchBlockText(file.data() + dataEnd, available);
+}
+
+PackExit RunPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return UsageError(err, "no command given");
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        out << kUsage << kHelp;
+        return PackExit::Ok;
+    }
+    if (args[0] == "stamp") return Stamp(args, out, err);
+    if (args[0] == "show") return Show(args, out, err);
+    return UsageError(err, "unknown command " + args[0]);
+}

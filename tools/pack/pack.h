@@ -1,0 +1,47 @@
+// mc-pack: the operator's tool that writes ("stamp") and inspects ("show") the
+// launch block at the end of a built shell executable.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/pe_image.h"
+
+// Exit codes, one for each kind of outcome, in step with the --help text.
+enum class PackExit : int {
+    Ok = 0,
+    Usage = 1,          // wrong command line
+    Io = 2,             // a file could not be read, written or renamed
+    NotImage = 3,       // the input is not a 32-bit PE image
+    BadAddress = 4,     // an address cannot be written into the block
+    Signed = 5,         // the image carries a code signature
+    TrailingData = 6,   // other data than an earlier block follows the image
+    VerifyFailed = 7,   // the block read back differs from what was written
+    NoBlock = 8,        // show: the file carries no launch block
+};
+
+// Why the bytes after E cannot simply be replaced, or Ok when they can.
+struct StampCheck {
+    PackExit exit = PackExit::Ok;
+    std::string why;    // what is wrong
+    std::string todo;   // what the operator can do about it
+};
+
+// The block text for two addresses, or a refusal.
+StampCheck ComposeBlockText(const std::string& login, const std::string& service, std::string& text);
+
+// Whether the image may be stamped: not signed, and nothing after E but
+// possibly an earlier block.
+StampCheck CheckStampable(const std::vector<uint8_t>& file, const PeImageInfo& info);
+
+// The file as linked (everything before E), followed by the text and one zero byte.
+std::vector<uint8_t> BuildStamped(const std::vector<uint8_t>& file, uint32_t dataEnd, const std::string& text);
+
+// The text the shell would read from this file: up to 256 bytes at E, to the
+// first zero byte.
+std::string ReadBlockText(const std::vector<uint8_t>& file, uint32_t dataEnd);
+
+// Runs the tool on its arguments (without the program name).
+PackExit RunPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

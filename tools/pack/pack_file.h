@@ -1,0 +1,22 @@
+// File operations of mc-pack: whole-file reads, and replacing a file through
+// a temporary file beside it so that the target is never left half written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileResult { Ok, Io, Verify };
+
+// Reads the whole file. On failure error says why.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes bytes to a new temporary file in the target's folder, reads it back
+// and compares, gives it the permissions of permissionsFrom, and renames it
+// over target. On any failure the temporary file is removed and target is
+// left as it was.
+FileResult ReplaceThroughTemp(const std::string& target, const std::vector<uint8_t>& bytes,
+                       const std::string& permissionsFrom, std::string& error);
+
+// True when both paths name one existing file (also through links).
+bool IsSameFile(const std::string& a, const std::string& b);
