@@ -1,0 +1,263 @@
+#include "toolkit/core/nine_part.h"
+
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+UIRect R(int32_t l, int32_t t, int32_t r, int32_t b) {
+    UIRect rect;
+    rect.left = l;
+    rect.top = t;
+    rect.right = r;
+    rect.bottom = b;
+    return rect;
+}
+
+std::string Text(const UIRect& r) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
+    return buf;
+}
+
+// Each blit as "source -> dest", in the order they are produced.
+std::vector<std::string> Texts(const std::vector<ImageBlit>& blits) {
+    std::vector<std::string> out;
+    for (const ImageBlit& b : blits) out.push_back(Text(b.source) + " -> " + Text(b.dest));
+    return out;
+}
+
+std::string Joined(const std::vector<ImageBlit>& blits) {
+    std::string out;
+    for (const std::string& s : Texts(blits)) out += s + "\n";
+    return out;
+}
+
+NinePartLayout Layout(const UIRect& source, const UIRect& dest, const UIRect& corner = UIRect{}) {
+    NinePartLayout layout;
+    layout.source = source;
+    layout.dest = dest;
+    layout.corner = corner;
+    return layout;
+}
+
+// The game window background: 126 by 101, corner 10,32,10,10, over 1286 by 768.
+const UIRect kGameSource = R(0, 0, 126, 101);
+const UIRect kGameWindow = R(0, 0, 1286, 768);
+const UIRect kGameCorner = R(10, 32, 10, 10);
+
+}  // namespace
+
+TEST_CASE("nine parts of the game window background") {
+    const std::vector<std::string> expected = {
+        "0,0,10,32 -> 0,0,10,32",              // top-left corner, natural size
+        "10,0,116,32 -> 10,0,1276,32",         // top band, stretched across
+        "116,0,126,32 -> 1276,0,1286,32",      // top-right corner
+        "0,32,10,91 -> 0,32,10,758",           // left band, stretched down
+        "10,32,116,91 -> 10,32,1276,758",      // the 106 by 59 centre over the rest
+        "116,32,126,91 -> 1276,32,1286,758",   // right band
+        "0,91,10,101 -> 0,758,10,768",         // bottom-left corner
+        "10,91,116,101 -> 10,758,1276,768",    // bottom band
+        "116,91,126,101 -> 1276,758,1286,768", // bottom-right corner
+    };
+    CHECK(Texts(ComputeNinePartBlits(Layout(kGameSource, kGameWindow, kGameCorner), kGameWindow)) == expected);
+
+    // The same through a description item, in a control that does not start at 0.
+    ImageDrawItem item;
+    item.corner = kGameCorner;
+    const std::vector<ImageBlit> shifted = PlanImageBlits(item, 126, 101, R(5, 7, 1291, 775), R(5, 7, 1291, 775));
+    REQUIRE(shifted.size() == 9);
+    CHECK(shifted[0].dest == R(5, 7, 15, 39));
+    CHECK(shifted[4].dest == R(15, 39, 1281, 765));
+    CHECK(shifted[8].dest == R(1281, 765, 1291, 775));
+}
+
+TEST_CASE("which parts exist for which corner sizes") {
+    struct Case {
+        UIRect corner;
+        bool hole;
+        std::vector<std::string> expected;
+    };
+    const UIRect source = R(0, 0, 20, 20);
+    const UIRect dest = R(0, 0, 100, 100);
+    const Case cases[] = {
+        // No corner: the whole source stretched over the whole destination.
+        {R(0, 0, 0, 0), false, {"0,0,20,20 -> 0,0,100,100"}},
+        {R(0, 0, 0, 0), true, {}},
+        // Only a top border: a top band and the centre, no corners.
+        {R(0, 5, 0, 0), false, {"0,0,20,5 -> 0,0,100,5", "0,5,20,20 -> 0,5,100,100"}},
+        // Left and bottom borders: one corner where both are above 0.
+        {R(4, 0, 0, 6), false,
+         {"4,0,20,14 -> 4,0,100,94", "0,0,4,14 -> 0,0,4,94", "0,14,4,20 -> 0,94,4,100",
+          "4,14,20,20 -> 4,94,100,100"}},
+        // Negative borders count as 0.
+        {R(-3, -3, -3, -3), false, {"0,0,20,20 -> 0,0,100,100"}},
+        // A hole leaves only the frame.
+        {R(2, 2, 2, 2), true,
+         {"0,0,2,2 -> 0,0,2,2", "2,0,18,2 -> 2,0,98,2", "18,0,20,2 -> 98,0,100,2", "0,2,2,18 -> 0,2,2,98",
+          "18,2,20,18 -> 98,2,100,98", "0,18,2,20 -> 0,98,2,100", "2,18,18,20 -> 2,98,98,100",
+          "18,18,20,20 -> 98,98,100,100"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(Text(c.corner));
+        CAPTURE(c.hole);
+        NinePartLayout layout = Layout(source, dest, c.corner);
+        layout.hole = c.hole;
+        std::vector<std::string> got = Texts(ComputeNinePartBlits(layout, dest));
+        // Order within a row is fixed, but this table only cares about the set.
+        std::vector<std::string> want = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        CHECK(got == want);
+    }
+}
+
+TEST_CASE("borders larger than the destination or the source are cut, not stretched") {
+    // A 20 by 20 source with 8-pixel borders over a 5 by 5 destination: the
+    // corners keep their scale, are cut to the destination, and the bands and
+    // centre have no room at all.
+    const std::vector<ImageBlit> small =
+        ComputeNinePartBlits(Layout(R(0, 0, 20, 20), R(0, 0, 5, 5), R(8, 8, 8, 8)), R(0, 0, 5, 5));
+    CHECK(Joined(small) ==
+          "0,0,5,5 -> 0,0,5,5\n"
+          "15,0,20,5 -> 0,0,5,5\n"
+          "0,15,5,20 -> 0,0,5,5\n"
+          "15,15,20,20 -> 0,0,5,5\n");
+
+    // Borders beyond the source part are limited to it: no blit reads outside it.
+    const UIRect source = R(30, 40, 36, 44);
+    for (const ImageBlit& b : ComputeNinePartBlits(Layout(source, R(0, 0, 50, 50), R(100, 100, 100, 100)),
+                                                   R(0, 0, 50, 50))) {
+        CAPTURE(Text(b.source));
+        UIRect inside;
+        CHECK(IntersectUIRect(inside, b.source, source));
+        CHECK(inside == b.source);
+    }
+}
+
+TEST_CASE("tiling repeats the centre in copies of its source size, the last copy cut") {
+    struct Case {
+        const char* what;
+        bool xtiled, ytiled;
+        UIRect corner;
+        std::string expected;
+    };
+    // A 10 by 8 source over a 25 by 20 destination.
+    const Case cases[] = {
+        {"across", true, false, UIRect{},
+         "0,0,10,8 -> 0,0,10,20\n0,0,10,8 -> 10,0,20,20\n0,0,5,8 -> 20,0,25,20\n"},
+        {"down", false, true, UIRect{},
+         "0,0,10,8 -> 0,0,25,8\n0,0,10,8 -> 0,8,25,16\n0,0,10,4 -> 0,16,25,20\n"},
+        {"both", true, true, UIRect{},
+         "0,0,10,8 -> 0,0,10,8\n0,0,10,8 -> 10,0,20,8\n0,0,5,8 -> 20,0,25,8\n"
+         "0,0,10,8 -> 0,8,10,16\n0,0,10,8 -> 10,8,20,16\n0,0,5,8 -> 20,8,25,16\n"
+         "0,0,10,4 -> 0,16,10,20\n0,0,10,4 -> 10,16,20,20\n0,0,5,4 -> 20,16,25,20\n"},
+        // With 2-pixel side borders the centre source is 6 wide and tiles the
+        // 21 pixels between the side bands; the bands themselves stay stretched.
+        {"between borders", true, false, R(2, 0, 2, 0),
+         "0,0,2,8 -> 0,0,2,20\n2,0,8,8 -> 2,0,8,20\n2,0,8,8 -> 8,0,14,20\n2,0,8,8 -> 14,0,20,20\n"
+         "2,0,5,8 -> 20,0,23,20\n8,0,10,8 -> 23,0,25,20\n"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        NinePartLayout layout = Layout(R(0, 0, 10, 8), R(0, 0, 25, 20), c.corner);
+        layout.xtiled = c.xtiled;
+        layout.ytiled = c.ytiled;
+        CHECK(Joined(ComputeNinePartBlits(layout, R(0, 0, 25, 20))) == c.expected);
+    }
+
+    // An exact fit leaves no cut copy.
+    NinePartLayout exact = Layout(R(0, 0, 10, 8), R(0, 0, 20, 8));
+    exact.xtiled = true;
+    CHECK(Joined(ComputeNinePartBlits(exact, R(0, 0, 20, 8))) == "0,0,10,8 -> 0,0,10,8\n0,0,10,8 -> 10,0,20,8\n");
+}
+
+TEST_CASE("parts outside the area being painted are skipped, not cut") {
+    struct Case {
+        const char* what;
+        UIRect paint;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"top-left strip", R(0, 0, 100, 20), "0,0,10,32 -> 0,0,10,32\n10,0,116,32 -> 10,0,1276,32\n"},
+        {"inside the centre", R(600, 300, 700, 400), "10,32,116,91 -> 10,32,1276,758\n"},
+        {"bottom-right pixel", R(1285, 767, 1286, 768), "116,91,126,101 -> 1276,758,1286,768\n"},
+        {"touching but not overlapping", R(1286, 0, 1300, 768), ""},
+        {"empty", R(50, 50, 50, 60), ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        CHECK(Joined(ComputeNinePartBlits(Layout(kGameSource, kGameWindow, kGameCorner), c.paint)) == c.expected);
+    }
+
+    // Tiles are made only where they reach into the painted area: here the
+    // fourth to sixth copies of a 10-pixel tile.
+    NinePartLayout tiled = Layout(R(0, 0, 10, 10), R(0, 0, 1000, 10));
+    tiled.xtiled = true;
+    CHECK(Joined(ComputeNinePartBlits(tiled, R(35, 0, 55, 10))) ==
+          "0,0,10,10 -> 30,0,40,10\n0,0,10,10 -> 40,0,50,10\n0,0,10,10 -> 50,0,60,10\n");
+}
+
+TEST_CASE("source values are cut to the image") {
+    struct Case {
+        UIRect source;
+        UIRect expected;
+    };
+    // An 81 by 27 strip of three cells.
+    const Case cases[] = {
+        {R(0, 0, 0, 0), R(0, 0, 81, 27)},       // the default: the whole image
+        {R(27, 0, 54, 27), R(27, 0, 54, 27)},   // the middle cell
+        {R(54, 0, 90, 27), R(54, 0, 81, 27)},   // reaching past the right edge
+        {R(-5, -5, 10, 40), R(0, 0, 10, 27)},
+        {R(90, 0, 120, 27), UIRect{}},          // wholly outside: nothing
+        {R(0, 0, 0, 27), UIRect{}},             // not the default, and empty
+    };
+    for (const Case& c : cases) {
+        CAPTURE(Text(c.source));
+        CHECK(CutSourceToImage(c.source, 81, 27) == c.expected);
+    }
+
+    // An empty source draws nothing even over a good destination.
+    ImageDrawItem outside;
+    outside.source = R(90, 0, 120, 27);
+    CHECK(PlanImageBlits(outside, 81, 27, R(0, 0, 27, 27), R(0, 0, 27, 27)).empty());
+}
+
+TEST_CASE("dest values are offsets inside the control, cut to it") {
+    struct Case {
+        const char* what;
+        bool hasDest;
+        UIRect dest;
+        UIRect expected;
+    };
+    const UIRect control = R(100, 200, 300, 260);
+    const Case cases[] = {
+        {"no dest: the control", false, R(1, 2, 3, 4), control},
+        {"inside", true, R(10, 5, 50, 20), R(110, 205, 150, 220)},
+        {"past right and bottom", true, R(150, 40, 900, 900), R(250, 240, 300, 260)},
+        {"before left and top", true, R(-20, -20, 10, 10), R(100, 200, 110, 210)},
+        {"wholly outside", true, R(250, 0, 400, 10), UIRect{}},
+        {"all zero: empty", true, R(0, 0, 0, 0), UIRect{}},
+        {"extreme offsets", true, R(INT_MAX, INT_MIN, INT_MAX, INT_MAX), UIRect{}},
+        {"extreme but covering", true, R(INT_MIN, INT_MIN, INT_MAX, INT_MAX), control},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        ImageDrawItem item;
+        item.hasDest = c.hasDest;
+        item.dest = c.dest;
+        CHECK(ResolveDestination(item, control) == c.expected);
+    }
+
+    // A destination that misses the area being painted draws nothing.
+    ImageDrawItem item;
+    item.hasDest = true;
+    item.dest = R(0, 0, 20, 20);
+    CHECK(PlanImageBlits(item, 10, 10, control, R(0, 0, 100, 100)).empty());
+    CHECK(Joined(PlanImageBlits(item, 10, 10, control, control)) == "0,0,10,10 -> 100,200,120,220\n");
+}

@@ -1,0 +1,52 @@
+// Geometry of drawing one image over a control: which part of the image goes
+// where, cut into nine parts by the corner sizes, with the centre stretched or
+// tiled. The result is a list of blits that the Win32 renderer performs one by
+// one (stretching, copying or alpha-blending each).
+#pragma once
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/image_description.h"
+
+#include <vector>
+
+struct ImageBlit {
+    UIRect source;   // in image pixels, never empty
+    UIRect dest;     // in device pixels, never empty
+    bool operator==(const ImageBlit& o) const { return source == o.source && dest == o.dest; }
+};
+
+struct NinePartLayout {
+    UIRect source;        // the part of the image to use, already cut to the image
+    UIRect dest;          // where it goes, already cut to the control
+    UIRect corner;        // left and right border widths, top and bottom border heights
+    bool hole = false;    // leave the centre out
+    bool xtiled = false;  // repeat the centre horizontally in copies of its source width
+    bool ytiled = false;  // repeat the centre vertically in copies of its source height
+};
+
+// The part of the image a `source` value selects: all zero means the whole
+// image; otherwise the rectangle cut to the image. Empty when nothing is left.
+UIRect CutSourceToImage(const UIRect& source, int32_t imageWidth, int32_t imageHeight);
+
+// Where an item is drawn inside a control: the control itself, or the `dest`
+// offsets (left/right from the control's left edge, top/bottom from its top
+// edge) cut to the control. Empty when nothing of it lies in the control.
+UIRect ResolveDestination(const ImageDrawItem& item, const UIRect& control);
+
+// The nine-part blits, row by row from the top and left to right within a
+// row: top-left corner, top edge, top-right corner, left edge, centre, right
+// edge, then the bottom row. Corners are drawn at their natural size when both
+// of their borders are above 0, edges when their border is above 0, the centre
+// unless `hole`. Borders below 0 count as 0 and borders are at most as large
+// as the source part. Corners and edges are cut where they would reach past
+// the destination (their source cut by the same amount, as they are unscaled).
+// Tiles are whole copies of the centre's source except the last in each
+// direction, whose source is cut to the space left. Blits that miss `paint`
+// and empty ones are left out.
+std::vector<ImageBlit> ComputeNinePartBlits(const NinePartLayout& layout, const UIRect& paint);
+
+// Everything above for one description item drawn from an image of the given
+// size over a control: empty when the source or destination is empty or the
+// destination misses the area being painted.
+std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
+                                      const UIRect& control, const UIRect& paint);
