@@ -1,0 +1,212 @@
+#include "toolkit/core/dialog_builder.h"
+
+#include <cwchar>
+
+#include "toolkit/core/button.h"
+#include "toolkit/core/int_list.h"
+#include "toolkit/core/label.h"
+#include "toolkit/core/layout.h"
+
+namespace {
+
+constexpr int kDefaultFontSize = 12;
+
+// A control that a layout may name but that this toolkit gives no behaviour
+// of its own: it behaves as Base and answers to its own class name, so that
+// the hit test treats it as the layout author expects.
+template <class Base>
+class CStandInUI : public Base {
+public:
+    explicit CStandInUI(const wchar_t* className) : m_className(className) {}
+    const wchar_t* GetClass() const override { return m_className; }
+
+private:
+    const wchar_t* m_className;
+};
+
+template <class T>
+CControlUI* MakePlain(const wchar_t*) { return new T; }
+
+template <class Base>
+CControlUI* MakeStandIn(const wchar_t* className) { return new CStandInUI<Base>(className); }
+
+CControlUI* MakeRecorded(const wchar_t* className) { return new CRecordedHostedControlUI(className); }
+
+struct ElementKind {
+    const wchar_t* element;
+    const wchar_t* className;
+    CControlUI* (*make)(const wchar_t* className);
+    bool hosted;   // the window creates it; the entry is the fallback
+};
+
+const ElementKind kElementKinds[] = {
+    {L"Control", L"ControlUI", MakePlain<CControlUI>, false},
+    {L"Container", L"ContainerUI", MakePlain<CContainerUI>, false},
+    {L"VerticalLayout", L"VerticalLayoutUI", MakePlain<CVerticalLayoutUI>, false},
+    {L"HorizontalLayout", L"HorizontalLayoutUI", MakePlain<CHorizontalLayoutUI>, false},
+    {L"Label", L"LabelUI", MakePlain<CLabelUI>, false},
+    {L"Button", L"ButtonUI", MakePlain<CButtonUI>, false},
+    {L"ActiveX", L"ActiveXUI", MakeRecorded, true},
+    {L"WebBrowser", L"WebBrowserUI", MakeRecorded, true},
+    {L"Text", L"TextUI", MakeStandIn<CLabelUI>, false},
+    {L"Edit", L"EditUI", MakeStandIn<CLabelUI>, false},
+    {L"RichEdit", L"RichEditUI", MakeStandIn<CLabelUI>, false},
+    {L"Progress", L"ProgressUI", MakeStandIn<CLabelUI>, false},
+    {L"Slider", L"SliderUI", MakeStandIn<CLabelUI>, false},
+    {L"DateTime", L"DateTimeUI", MakeStandIn<CLabelUI>, false},
+    {L"ListHeaderItem", L"ListHeaderItemUI", MakeStandIn<CLabelUI>, false},
+    {L"ListTextElement", L"ListTextElementUI", MakeStandIn<CLabelUI>, false},
+    {L"ListLabelElement", L"ListLabelElementUI", MakeStandIn<CLabelUI>, false},
+    {L"Option", L"OptionUI", MakeStandIn<CButtonUI>, false},
+    {L"CheckBox", L"CheckBoxUI", MakeStandIn<CButtonUI>, false},
+    {L"ScrollBar", L"ScrollBarUI", MakeStandIn<CControlUI>, false},
+    {L"List", L"ListUI", MakeStandIn<CVerticalLayoutUI>, false},
+    {L"TreeView", L"TreeViewUI", MakeStandIn<CVerticalLayoutUI>, false},
+    {L"ListHeader", L"ListHeaderUI", MakeStandIn<CHorizontalLayoutUI>, false},
+    {L"Combo", L"ComboUI", MakeStandIn<CContainerUI>, false},
+    {L"ComboBox", L"ComboBoxUI", MakeStandIn<CContainerUI>, false},
+    {L"TabLayout", L"TabLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"TileLayout", L"TileLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"ChildLayout", L"ChildLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"ListContainerElement", L"ListContainerElementUI", MakeStandIn<CContainerUI>, false},
+};
+
+// Elements that never become controls. Font, Image and Default count only
+// among the root's direct children and are ignored elsewhere; Include and
+// TreeNode need a package reader and a tree control this toolkit does not
+// have, so they are skipped with their contents.
+const wchar_t* const kNonControlElements[] = {L"Font", L"Image", L"Default", L"Include", L"TreeNode"};
+
+bool Is(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
+
+bool IsNonControlElement(const wchar_t* name) {
+    for (const wchar_t* skipped : kNonControlElements) {
+        if (Is(name, skipped)) return true;
+    }
+    return false;
+}
+
+// A resource element's `name`, "" when it has none; an empty name counts as none.
+const wchar_t* ResourceName(const CMarkupNode& node) { return node.GetAttributeValue(L"name"); }
+
+void AddFont(const CMarkupNode& node, IControlHost& host) {
+    UIFontSpec font;
+    font.face = ResourceName(node);
+    font.size = node.HasAttribute(L"size") ? ParseNumber(node.GetAttributeValue(L"size")) : kDefaultFontSize;
+    font.bold = ParseBool(node.GetAttributeValue(L"bold"));
+    font.underline = ParseBool(node.GetAttributeValue(L"underline"));
+    font.italic = ParseBool(node.GetAttributeValue(L"italic"));
+    font.isDefault = ParseBool(node.GetAttributeValue(L"default"));
+    host.AddFont(font);
+}
+
+void ReadResources(const CMarkupNode& root, IControlHost& host) {
+    for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
+        const wchar_t* element = node.GetName();
+        const wchar_t* name = ResourceName(node);
+        if (*name == L'\0') continue;
+        if (Is(element, L"Font")) {
+            AddFont(node, host);
+        } else if (Is(element, L"Image")) {
+            host.PreloadImage(name, node.GetAttributeValue(L"restype"), ParseColor(node.GetAttributeValue(L"mask")));
+        } else if (Is(element, L"Default")) {
+            host.AddDefaultAttributeList(name, node.GetAttributeValue(L"value"));
+        }
+    }
+}
+
+void ApplyWindowAttributes(const CMarkupNode& root, IControlHost& host) {
+    for (int i = 0; i < root.GetAttributeCount(); ++i) {
+        host.SetWindowAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
+    }
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(IControlHost* host) : m_host(host) {}
+
+    // Builds the control elements among the children of `element` into
+    // `owner` (null for a tree without a parent, which takes one root only).
+    // Returns the first control built.
+    CControlUI* BuildChildren(const CMarkupNode& element, CControlUI* owner, int depth) {
+        CControlUI* first = nullptr;
+        if (depth >= CDialogBuilder::kMaxNesting) return first;
+        for (CMarkupNode node = element.GetChild(); node.IsValid(); node = node.GetSibling()) {
+            const wchar_t* name = node.GetName();
+            if (IsNonControlElement(name)) continue;
+            CControlUI* control = CreateControl(name);
+            if (!control) continue;
+            if (owner && !owner->AsContainer()) {
+                // Only containers hold children; the rest of this element is dropped.
+                delete control;
+                break;
+            }
+            Build(node, control, owner, depth);
+            if (!first) first = control;
+            if (!owner) break;
+        }
+        return first;
+    }
+
+private:
+    void Build(const CMarkupNode& node, CControlUI* control, CControlUI* owner, int depth) {
+        control->SetHost(m_host, owner);
+        BuildChildren(node, control, depth + 1);
+        if (owner) owner->AsContainer()->Add(control);
+        if (m_host) {
+            if (const wchar_t* defaults = m_host->GetDefaultAttributeList(node.GetName())) {
+                control->ApplyAttributeList(defaults);
+            }
+        }
+        for (int i = 0; i < node.GetAttributeCount(); ++i) {
+            control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+        }
+    }
+
+    CControlUI* CreateControl(const wchar_t* element) {
+        const ElementKind* kind = nullptr;
+        for (const ElementKind& candidate : kElementKinds) {
+            if (Is(element, candidate.element)) {
+                kind = &candidate;
+                break;
+            }
+        }
+        if (kind && !kind->hosted) return kind->make(kind->className);
+        CControlUI* created = m_host ? m_host->CreateControl(element) : nullptr;
+        if (!created && kind) created = kind->make(kind->className);
+        return created;
+    }
+
+    IControlHost* m_host;
+};
+
+}  // namespace
+
+void CRecordedHostedControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
+    m_attributes.emplace_back(name, value);
+    CControlUI::SetAttribute(name, value);
+}
+
+const wchar_t* CRecordedHostedControlUI::GetRecordedAttribute(const wchar_t* name) const {
+    for (auto it = m_attributes.rbegin(); it != m_attributes.rend(); ++it) {
+        if (it->first == name) return it->second;
+    }
+    return nullptr;
+}
+
+CControlUI* CDialogBuilder::Create(const uint8_t* bytes, size_t size, IControlHost* host, CContainerUI* parent) {
+    if (!bytes || size == 0 || size > kMaxLayoutSize) return nullptr;
+    CMarkup markup;
+    if (!markup.LoadFromMem(bytes, size)) return nullptr;
+    return Create(markup, host, parent);
+}
+
+CControlUI* CDialogBuilder::Create(const CMarkup& markup, IControlHost* host, CContainerUI* parent) {
+    const CMarkupNode root = markup.GetRoot();
+    if (!root.IsValid()) return nullptr;
+    if (host) {
+        ReadResources(root, *host);
+        if (Is(root.GetName(), L"Window")) ApplyWindowAttributes(root, *host);
+    }
+    return TreeBuilder(host).BuildChildren(root, parent, 0);
+}
