@@ -1,0 +1,44 @@
+# Native build of the platform-free core: unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and libFuzzer targets with a short run each.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The native preset needs clang (sanitizers and libFuzzer).")
+endif()
+find_package(ZLIB REQUIRED)
+
+set(MC_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+add_compile_options(-Wall -Wextra -g)
+
+add_library(mc_core STATIC ${MC_CORE_SOURCES})
+target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(mc_core PUBLIC ZLIB::ZLIB mc_doctest)
+target_compile_options(mc_core PUBLIC ${MC_SANITIZE})
+target_link_options(mc_core PUBLIC ${MC_SANITIZE})
+
+mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)
+set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+
+# Fuzz targets link a copy of the core built with coverage instrumentation.
+add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
+target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB mc_doctest)
+target_compile_options(mc_core_fuzz PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+
+set(MC_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test suite")
+file(GLOB MC_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
+foreach(source IN LISTS MC_FUZZ_SOURCES)
+    get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "^fuzz_" "" module ${name})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE mc_core_fuzz)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${module})
+    file(MAKE_DIRECTORY ${work})
+    set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${module})
+    if(NOT EXISTS ${seeds})
+        set(seeds "")
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${name} -max_total_time=${MC_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+                -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts- ${work} ${seeds})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
+endforeach()

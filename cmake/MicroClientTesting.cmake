@@ -1,0 +1,43 @@
+# Shared pieces for tests of both builds.
+find_path(DOCTEST_INCLUDE_DIR doctest/doctest.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(STB_INCLUDE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+add_library(mc_doctest INTERFACE)
+# Only the doctest header directory: adding all of /usr/include would let the
+# cross compiler see the host's C library headers.
+set(MC_DOCTEST_SHIM ${CMAKE_BINARY_DIR}/include-shims)
+file(MAKE_DIRECTORY ${MC_DOCTEST_SHIM})
+file(CREATE_LINK ${DOCTEST_INCLUDE_DIR}/doctest ${MC_DOCTEST_SHIM}/doctest SYMBOLIC)
+file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${MC_DOCTEST_SHIM}/stb SYMBOLIC)
+target_include_directories(mc_doctest SYSTEM INTERFACE ${MC_DOCTEST_SHIM})
+
+# mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
+# Builds a test program and registers it with CTest. Windows test programs run
+# through the Wine wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR).
+function(mc_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_doctest)
+    if(WIN32)
+        target_link_options(${T_NAME} PRIVATE -static -mconsole)
+    endif()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 240)
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    if(T_RESOURCE_LOCK)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+endfunction()
+
+# Tests find fixtures in the source tree; Windows programs under Wine see it on drive Z:.
+if(WIN32)
+    set(MC_TEST_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
+else()
+    set(MC_TEST_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+endif()
+add_compile_definitions(MC_SOURCE_DIR="${MC_TEST_SOURCE_DIR}")
+
+set(MC_CORE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/core/main.cpp)
+file(GLOB MC_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)

@@ -1,0 +1,83 @@
+# The 32-bit Windows build: the shell, its Windows tests and the Wine wrapper.
+add_compile_options(-Wall -Wextra)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+# zlib is linked statically from libz-mingw-w64-dev so the shell needs no zlib DLL.
+find_library(MC_ZLIB_STATIC NAMES libz.a REQUIRED)
+
+# The Wine wrapper with this build tree's private prefix baked in.
+set(MC_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(MC_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+
+add_library(mc_core STATIC ${MC_CORE_SOURCES})
+target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} mc_doctest)
+
+file(GLOB MC_TOOLKIT_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/toolkit/win32/*.cpp
+    ${CMAKE_SOURCE_DIR}/config/*_win32.cpp)
+add_library(mc_toolkit STATIC ${MC_TOOLKIT_SOURCES})
+target_link_libraries(mc_toolkit PUBLIC mc_core comctl32 gdiplus ole32 oleaut32 uuid shell32 shlwapi user32 gdi32 kernel32)
+
+file(GLOB MC_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/windows/*.cpp)
+add_library(mc_windows STATIC ${MC_WINDOWS_SOURCES})
+target_link_libraries(mc_windows PUBLIC mc_toolkit)
+
+# Everything a program needs to run on a bare Windows: no C++ runtime DLLs.
+set(MC_STATIC_LINK -static -static-libgcc -static-libstdc++)
+
+# --- the skin package ------------------------------------------------------
+set(MC_SKIN_DIR ${CMAKE_SOURCE_DIR}/skin CACHE PATH "Folder with the skin layouts, images and package.txt")
+set(MC_SETTINGS_FILE ${CMAKE_SOURCE_DIR}/resources/settings.xml CACHE FILEPATH "Settings text compiled in as resource 104")
+find_program(MC_PYTHON NAMES python3 REQUIRED)
+
+# mc_add_skin_package(OUTPUT zip SKIN_DIR dir): packs a skin folder into a ZIP
+# archive with the entries of its package.txt, in that order.
+function(mc_add_skin_package)
+    cmake_parse_arguments(P "" "OUTPUT;SKIN_DIR" "" ${ARGN})
+    file(GLOB skin_files CONFIGURE_DEPENDS ${P_SKIN_DIR}/*)
+    add_custom_command(OUTPUT ${P_OUTPUT}
+        COMMAND ${MC_PYTHON} ${CMAKE_SOURCE_DIR}/tools/skinpack/skinpack.py
+                --skin ${P_SKIN_DIR} --order ${P_SKIN_DIR}/package.txt --out ${P_OUTPUT}
+        DEPENDS ${skin_files} ${CMAKE_SOURCE_DIR}/tools/skinpack/skinpack.py
+        COMMENT "Packing skin ${P_SKIN_DIR}")
+endfunction()
+
+set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
+mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR})
+add_custom_target(mc_skin_package DEPENDS ${MC_SKIN_PACKAGE})
+
+# mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip]): one build of
+# the shell with its own settings text and skin package compiled in.
+function(mc_add_shell)
+    cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE" "" ${ARGN})
+    if(NOT S_SETTINGS)
+        set(S_SETTINGS ${MC_SETTINGS_FILE})
+    endif()
+    if(NOT S_SKIN_PACKAGE)
+        set(S_SKIN_PACKAGE ${MC_SKIN_PACKAGE})
+    endif()
+    set(MC_RC_SETTINGS ${S_SETTINGS})
+    set(MC_RC_SKIN_PACKAGE ${S_SKIN_PACKAGE})
+    set(MC_RC_DIR ${CMAKE_SOURCE_DIR}/resources)
+    set(MC_RC_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+    set(MC_RC_VERSION "${PROJECT_VERSION}")
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.rc.in ${rc} @ONLY)
+    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+        "${S_SETTINGS};${S_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest")
+    target_link_libraries(${S_NAME} PRIVATE mc_windows)
+    # Released stripped: no symbol table after the last section, where the
+    # launch block is appended.
+    target_link_options(${S_NAME} PRIVATE ${MC_STATIC_LINK} -mwindows -s)
+endfunction()
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+
+mc_add_shell(NAME MicroClient)
+
+# Core unit tests as a Windows program too.
+mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)

@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "config/client_config.h"
+#include "toolkit/win32/paint_manager.h"
+
+void CConfigMarkup::LoadConfigResource(unsigned int id) {
+    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"xml");
+    if (resource == nullptr) return;
+    HGLOBAL loaded = ::LoadResource(module, resource);
+    if (loaded == nullptr) return;
+    const DWORD size = ::SizeofResource(module, resource);
+    const void* bytes = ::LockResource(loaded);
+    if (bytes == nullptr) return;
+    LoadFromMem(static_cast<const uint8_t*>(bytes), size, 0);
+}

@@ -1,0 +1,122 @@
+#include <doctest/doctest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/client_config.h"
+
+namespace {
+
+// Reads a settings text into a fresh record, the way start-up does.
+CMicroClientConfig ReadSettings(const std::string& text, bool* loaded = nullptr) {
+    CConfigMarkup reader;
+    reader.LoadFromString(text);
+    CMicroClientConfig record;
+    const bool filled = reader.FillClientConfig(&record);
+    if (loaded) *loaded = filled;
+    return record;
+}
+
+std::string Settings(const std::string& children) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<microClient>\r\n" + children +
+           "</microClient>\r\n";
+}
+
+bool IsDefault(const CMicroClientConfig& c) {
+    return c.GetLoginFrameSize() == UISize{} && c.GetLoginWebRect() == UIRect{} && c.GetMiniRect() == UIRect{} &&
+           c.GetCloseRect() == UIRect{} && c.GetPlayGamekeyWord().IsEmpty() && c.GetClientName().IsEmpty();
+}
+
+}  // namespace
+
+TEST_CASE("the shipped settings text") {
+    std::ifstream file(MC_SOURCE_DIR "/resources/settings.xml", std::ios::binary);
+    REQUIRE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CHECK(text.compare(0, 3, "\xEF\xBB\xBF") == 0);
+    CHECK(text.find("\r\n") != std::string::npos);
+    CHECK(text.find_first_of('\n') == text.find("\r\n") + 1);
+
+    bool loaded = false;
+    const CMicroClientConfig c = ReadSettings(text, &loaded);
+    CHECK(loaded);
+    CHECK(c.GetLoginFrameSize() == UISize{1235, 728});
+    CHECK(c.GetLoginWebRect() == UIRect{468, 247, 1069, 567});
+    CHECK(c.GetMiniRect() == UIRect{1057, 224, 1072, 239});
+    CHECK(c.GetCloseRect() == UIRect{1075, 224, 1090, 239});
+    CHECK(c.GetPlayGamekeyWord() == L"client=pc");
+    CHECK(c.GetClientName() == L"Vantrel");
+}
+
+TEST_CASE("which elements set a value") {
+    struct Case {
+        const char* children;
+        const wchar_t* clientName;
+    };
+    const Case cases[] = {
+        {"<loginURL/><clientName value=\"A\" />", L""},        // "/>" after the name: open, and never closed
+        {"<clientName value=\"A\"/>", L"A"},                    // after a closing quote "/>" closes
+        {"<clientName value=\"A\" />", L"A"},
+        {"<clientName other=\"x\" value=\"A\" />", L""},         // the first attribute must be "value"
+        {"<ClientName value=\"A\" />", L""},                    // keys are case-sensitive
+        {"<clientName Value=\"A\" />", L""},
+        {"<clientName value=\"A\" /><clientName value=\"B\" />", L"B"},  // the last one wins
+        {"<clientName value=\"A\" other=\"x\">text<child value=\"C\" /></clientName>", L"A"},
+        {"<clientName value=\"Tom &amp; Jerry\" />", L"Tom & Jerry"},
+        {"<clientName value=\"&#20320;\" />", L"&#20320;"},
+        {"<unknown value=\"A\" /><clientName value=\"\" />", L""},
+    };
+    for (const Case& c : cases) {
+        const std::string children = c.children;
+        CAPTURE(children);
+        CHECK(ReadSettings(Settings(children)).GetClientName() == c.clientName);
+    }
+}
+
+TEST_CASE("rectangles and sizes are integer lists, replaced whole") {
+    struct Case {
+        const char* value;
+        UISize expected;
+    };
+    const Case cases[] = {
+        {"1235,728", {1235, 728}}, {"1235, 728", {1235, 728}}, {"1235;728", {1235, 728}},
+        {"1235,,728", {1235, 0}},  {"1235 ,728", {1235, 0}},   {"0x10,5", {0, 10}},
+        {"1235", {1235, 0}},       {"", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string value = c.value;
+        CAPTURE(value);
+        const auto record = ReadSettings(Settings("<loginFrameSize value=\"" + value + "\" />"));
+        CHECK(record.GetLoginFrameSize() == c.expected);
+    }
+    const auto record = ReadSettings(Settings("<miniRect value=\"1,2,3,4\" /><miniRect value=\"9\" />"));
+    CHECK(record.GetMiniRect() == UIRect{9, 0, 0, 0});
+}
+
+TEST_CASE("the keyword keeps its spaces and the text may lack a byte-order mark") {
+    const std::string body = Settings("<playGamekeyWord value=\" client=pc\" />");
+    CHECK(ReadSettings(body).GetPlayGamekeyWord() == L" client=pc");
+    CHECK(ReadSettings("\xEF\xBB\xBF" + body).GetPlayGamekeyWord() == L" client=pc");
+}
+
+TEST_CASE("a text that does not load leaves every setting at its default") {
+    const char* texts[] = {
+        "",
+        "<?xml version=\"1.0\"?>",
+        "<microClient><loginURL/><clientName value=\"A\" /><miniRect value=\"1,2,3,4\" /></microClient>",
+        "<microClient><clientName value='A' /></microClient>",
+    };
+    for (const char* text : texts) {
+        const std::string t = text;
+        CAPTURE(t);
+        bool loaded = true;
+        CHECK(IsDefault(ReadSettings(t, &loaded)));
+        CHECK_FALSE(loaded);
+    }
+    // A root of any name works; an empty root sets nothing.
+    bool loaded = false;
+    CHECK(IsDefault(ReadSettings("<settings />", &loaded)));
+    CHECK(loaded);
+    CHECK(ReadSettings("<anything><clientName value=\"X\" /></anything>").GetClientName() == L"X");
+}
