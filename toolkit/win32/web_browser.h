@@ -1,0 +1,78 @@
+// CWebBrowserUI: the layout control "WebBrowser". It hosts the Internet
+// Explorer WebBrowser control, answers its document host questions, routes
+// its events to a CWebBrowserEventHandler and lets it translate the keys
+// meant for its own windows before the window's filters see them.
+#pragma once
+
+#include <windows.h>
+#include <exdisp.h>
+
+#include "toolkit/core/ui_string.h"
+#include "toolkit/win32/activex.h"
+#include "toolkit/win32/ui_interfaces.h"
+#include "toolkit/win32/web_browser_event_handler.h"
+
+// The page the browser shows before its home page.
+constexpr wchar_t kBlankPage[] = L"about:blank";
+
+class CWebBrowserUI : public CActiveXUI, public ITranslateAccelerator {
+public:
+    // The class defaults to the WebBrowser control.
+    CWebBrowserUI();
+    ~CWebBrowserUI() override;
+
+    const wchar_t* GetClass() const override;
+    void* GetInterface(const wchar_t* name) override;
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+
+    // Only stored: the browser goes there when it is created with
+    // auto-navigation on.
+    void SetHomePage(const CUIString& url) { m_homePage = url; }
+    const CUIString& GetHomePage() const { return m_homePage; }
+    void SetAutoNavigation(bool on) { m_autoNavigate = on; }
+    bool IsAutoNavigation() const { return m_autoNavigate; }
+
+    // The receiver of events and host questions; null is ignored.
+    void SetWebBrowserEventHandler(CWebBrowserEventHandler* handler);
+    CWebBrowserEventHandler* GetWebBrowserEventHandler() const { return m_handler; }
+
+    // The browser object, null before creation. The pointer is borrowed: it
+    // stays valid while this control lives and must not be released.
+    IWebBrowser2* GetWebBrowser2() const { return m_webBrowser; }
+    // Navigates to `url`; nothing without a browser.
+    void Navigate2(const wchar_t* url);
+    // Reloads the page at `level` (REFRESH_NORMAL ... REFRESH_COMPLETELY);
+    // nothing without a browser.
+    void Refresh2(int level);
+
+    // ITranslateAccelerator: key messages for the browser's own windows go to
+    // the browser first; S_OK when it consumed the message.
+    LRESULT TranslateAccelerator(MSG* msg) override;
+
+    // Used by the browser's site for what the handler does not decide.
+    // The flags the document host reports: no 3D border, no scroll bars.
+    static HRESULT FillHostInfo(DOCHOSTUIINFO* info);
+    // The handler, or a default one when none is set.
+    CWebBrowserEventHandler& Handler();
+
+protected:
+    CActiveXSite* CreateSite() override;
+    void OnControlCreated() override;
+    void OnControlClosing() override;
+    HRESULT OnSiteInvoke(DISPID id, DISPPARAMS* params, VARIANT* result) override;
+
+private:
+    void OnBeforeNavigate2(DISPPARAMS& params);
+    void OnNavigateError(DISPPARAMS& params);
+    void OnNavigateComplete2(DISPPARAMS& params);
+    void OnNewWindow3(DISPPARAMS& params);
+    void OnCommandStateChange(DISPPARAMS& params);
+    void OnDocumentComplete();
+    // Makes the browser's site the UI handler of the document of `disp`.
+    void SetDocumentUIHandler(IDispatch* disp);
+
+    CUIString m_homePage;
+    bool m_autoNavigate = false;
+    CWebBrowserEventHandler* m_handler = nullptr;
+    IWebBrowser2* m_webBrowser = nullptr;
+};
