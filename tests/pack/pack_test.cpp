@@ -1,0 +1,305 @@
+#include <doctest/doctest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/pack/pe_fixture.h"
+#include "tools/pack/pack.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device random;
+        m_path = fs::temp_directory_path() / ("mc-pack-test-" + std::to_string(random()));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    // Names of everything in the folder, to see that no temporary file stays.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path m_path;
+};
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(fs::path(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(fs::path(path), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes Concat(Bytes bytes, const std::string& tail) {
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+struct Run {
+    PackExit exit;
+    std::string out;
+    std::string err;
+};
+
+Run Pack(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const PackExit exit = RunPack(args, out, err);
+    return Run{exit, out.str(), err.str()};
+}
+
+Run Stamp(const std::string& login, const std::string& service, const std::string& input, const std::string& output) {
+    return Pack({"stamp", "--login", login, "--service", service, "-o", output, input});
+}
+
+const Bytes kImage = PeFixture().Build();
+
+}  // namespace
+
+TEST_CASE("stamp writes login, \"|\", service and one zero byte at E of a copy, and show reads it back") {
+    TempDir dir;
+    const std::string input = dir / "shell.exe", output = dir / "stamped.exe";
+    WriteBytes(input, kImage);
+
+    const Run stamp = Stamp("http://login.example/", "http://help.example/", input, output);
+    REQUIRE(stamp.exit == PackExit::Ok);
+    CHECK(stamp.err.empty());
+    CHECK(ReadBytes(output) == Concat(kImage, std::string("http://login.example/|http://help.example/") + '\0'));
+    CHECK(ReadBytes(input) == kImage);
+    CHECK(dir.Entries() == std::vector<std::string>{"shell.exe", "stamped.exe"});
+
+    const Run show = Pack({"show", output});
+    CHECK(show.exit == PackExit::Ok);
+    CHECK(show.out.find("login page (field 0): http://login.example/\n") != std::string::npos);
+    CHECK(show.out.find("customer service (field 1): http://help.example/\n") != std::string::npos);
+}
+
+TEST_CASE("restamping replaces the earlier block and keeps nothing of it") {
+    TempDir dir;
+    const std::string file = dir / "shell.exe";
+    const std::string longer(200, 'L');
+    SUBCASE("an earlier block written by the tool") { WriteBytes(file, Concat(kImage, longer + "|x" + '\0')); }
+    SUBCASE("an earlier block that ends with the file, without a zero byte") { WriteBytes(file, Concat(kImage, longer)); }
+    SUBCASE("an earlier empty block: a lone zero byte") { WriteBytes(file, Concat(kImage, std::string(1, '\0'))); }
+
+    const Run stamp = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", file});
+    REQUIRE(stamp.exit == PackExit::Ok);
+    CHECK(ReadBytes(file) == Concat(kImage, std::string("a|b") + '\0'));
+    CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
+}
+
+TEST_CASE("addresses that cannot be written are refused with the reason") {
+    struct Case {
+        std::string login, service;
+        PackExit exit;
+        const char* message;
+    };
+    const std::string half(127, 'a');
+    const Case cases[] = {
+        {half, half, PackExit::Ok, ""},  // 127 + 1 + 127 = 255 bytes: the longest block
+        {half, half + "a", PackExit::BadAddress, "the block text would be 256 bytes; at most 255 fit"},
+        {"", "http://help", PackExit::BadAddress, "the login page address is empty"},
+        {"http://login", "", PackExit::BadAddress, "the customer-service address is empty"},
+        {"http://a|b", "http://help", PackExit::BadAddress, "login page address holds \"|\""},
+        {"http://login", "|", PackExit::BadAddress, "customer-service address holds \"|\""},
+        {std::string("http://a\0b", 10), "http://help", PackExit::BadAddress, "holds a zero byte"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.login);
+        CAPTURE(c.service);
+        TempDir dir;
+        const std::string input = dir / "shell.exe", output = dir / "out.exe";
+        WriteBytes(input, kImage);
+        const Run run = Stamp(c.login, c.service, input, output);
+        CHECK(run.exit == c.exit);
+        CHECK(run.err.find(c.message) != std::string::npos);
+        if (c.exit == PackExit::Ok) {
+            CHECK(ReadBytes(output).size() == kImage.size() + 256);
+        } else {
+            CHECK(run.err.find("what to do: ") != std::string::npos);
+            CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
+        }
+    }
+}
+
+TEST_CASE("files that cannot carry a block are refused and left untouched") {
+    PeFixture signedImage;
+    signedImage.certificateOffset = static_cast<uint32_t>(kImage.size());
+    signedImage.certificateSize = 8;
+    PeFixture symbols;
+    symbols.symbolTable = static_cast<uint32_t>(kImage.size());
+    symbols.symbolCount = 3;
+    PeFixture outOfOrder;  // the last table entry does not end the section data
+    outOfOrder.sections = {{0x400, 0x200}, {0x200, 0x200}};
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        PackExit exit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a text file", Concat({}, "just some text, no image here, long enough to hold a DOS header........"),
+         PackExit::NotImage, "is not a 32-bit PE image: no DOS header"},
+        {"a 64-bit image", [] { PeFixture f; f.magic = 0x20B; return f.Build(); }(), PackExit::NotImage,
+         "not that of a 32-bit (PE32) image"},
+        {"a signed image", Concat(signedImage.Build(), "certific"), PackExit::Signed,
+         "stamp the unsigned build first, then sign"},
+        {"an image with a COFF symbol table", Concat(symbols.Build(), std::string(54, 's')), PackExit::TrailingData,
+         "COFF symbol table"},
+        {"other data after E", Concat(kImage, std::string(300, 'x')), PackExit::TrailingData,
+         "300 bytes of other data"},
+        {"a block with more data after its zero byte", Concat(kImage, std::string("a|b") + '\0' + "more"),
+         PackExit::TrailingData, "not a launch block"},
+        {"section data after the last entry", outOfOrder.Build(), PackExit::TrailingData,
+         "past the end of the last section entry"},
+    };
+    for (const Case& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            CAPTURE(c.name);
+            CAPTURE(inPlace);
+            TempDir dir;
+            const std::string input = dir / "shell.exe";
+            WriteBytes(input, c.file);
+            const Run run = inPlace ? Pack({"stamp", "--login", "http://login", "--service", "http://help", "--in-place", input})
+                                    : Stamp("http://login", "http://help", input, dir / "out.exe");
+            CHECK(run.exit == c.exit);
+            CHECK(run.err.find(c.message) != std::string::npos);
+            CHECK(run.out.empty());
+            CHECK(ReadBytes(input) == c.file);
+            CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
+        }
+    }
+}
+
+TEST_CASE("a missing input is an I/O failure") {
+    TempDir dir;
+    const Run run = Stamp("a", "b", dir / "absent.exe", dir / "out.exe");
+    CHECK(run.exit == PackExit::Io);
+    CHECK(run.err.find("cannot read") != std::string::npos);
+    CHECK(dir.Entries().empty());
+}
+
+TEST_CASE("an output folder that does not exist fails without leaving anything") {
+    TempDir dir;
+    const std::string input = dir / "shell.exe";
+    WriteBytes(input, kImage);
+    const Run run = Stamp("a", "b", input, dir / "missing/out.exe");
+    CHECK(run.exit == PackExit::Io);
+    CHECK(run.err.find("cannot create a temporary file") != std::string::npos);
+    CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
+}
+
+TEST_CASE("wrong command lines are usage errors and touch no file") {
+    TempDir dir;
+    const std::string input = dir / "shell.exe";
+    WriteBytes(input, kImage);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"stamp", "--login", "a", "-o", dir / "o.exe", input}, "needs both --login and --service"},
+        {{"stamp", "--login", "a", "--service", "b", input}, "either -o OUTPUT or --in-place"},
+        {{"stamp", "--login", "a", "--service", "b", "--in-place", "-o", dir / "o.exe", input},
+         "either -o OUTPUT or --in-place"},
+        {{"stamp", "--login", "a", "--service", "b", "-o", input, input}, "is the input file"},
+        {{"stamp", "--login", "a", "--service", "b", "-o", dir / "o.exe", input, input}, "more than one input"},
+        {{"stamp", "--login", "a", "--service", "b", "--bogus", input}, "unknown option --bogus"},
+        {{"stamp", "--login"}, "option --login needs a value"},
+        {{"show"}, "show needs exactly one file"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.message);
+        const Run run = Pack(c.args);
+        CHECK(run.exit == PackExit::Usage);
+        CHECK(run.err.find(c.message) != std::string::npos);
+    }
+    CHECK(ReadBytes(input) == kImage);
+    CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
+}
+
+TEST_CASE("show tells what the shell would take, or that there is no block") {
+    struct Case {
+        const char* name;
+        Bytes file;
+        PackExit exit;
+        std::vector<std::string> lines;
+    };
+    PeFixture signedAfterStamp;
+    signedAfterStamp.certificateOffset = static_cast<uint32_t>(kImage.size() + 8);
+    signedAfterStamp.certificateSize = 8;
+    PeFixture signedOnly;
+    signedOnly.certificateOffset = static_cast<uint32_t>(kImage.size());
+    signedOnly.certificateSize = 8;
+    const Case cases[] = {
+        {"nothing appended", kImage, PackExit::NoBlock, {"no launch block"}},
+        {"a zero byte only", Concat(kImage, std::string(1, '\0')), PackExit::NoBlock, {"no launch block"}},
+        {"one address without \"|\"", Concat(kImage, "http://only"), PackExit::Ok,
+         {"uses neither field", "login page (field 0): (none)", "customer service (field 1): (none)"}},
+        {"a leading \"|\"", Concat(kImage, "|http://x"), PackExit::Ok,
+         {"login page (field 0): http://x", "customer service (field 1): (none)"}},
+        {"signed after stamping", Concat(Concat(signedAfterStamp.Build(), std::string("a|b\0\0\0\0\0", 8)), "certific"),
+         PackExit::Ok, {"login page (field 0): a", "customer service (field 1): b"}},
+        {"signed without a block", Concat(signedOnly.Build(), "certific"), PackExit::NoBlock, {"no launch block"}},
+        {"unprintable bytes are escaped", Concat(kImage, "a\x01\\|\xE9"), PackExit::Ok,
+         {"text: a\\x01\\x5C|\\xE9"}},
+        {"no zero byte in the first 256 bytes", Concat(kImage, std::string(300, 'z')), PackExit::Ok,
+         {"256 bytes", "malformed"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TempDir dir;
+        const std::string file = dir / "shell.exe";
+        WriteBytes(file, c.file);
+        const Run run = Pack({"show", file});
+        CHECK(run.exit == c.exit);
+        for (const std::string& line : c.lines) {
+            CAPTURE(line);
+            CHECK(run.out.find(line) != std::string::npos);
+        }
+        CHECK(ReadBytes(file) == c.file);
+    }
+}
+
+#ifndef _WIN32
+TEST_CASE("the stamped copy keeps the input's permissions") {
+    TempDir dir;
+    const std::string input = dir / "shell.exe", output = dir / "out.exe";
+    WriteBytes(input, kImage);
+    fs::permissions(input, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    REQUIRE(Stamp("a", "b", input, output).exit == PackExit::Ok);
+    CHECK(fs::status(output).permissions() == (fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec));
+}
+#endif
+
+TEST_CASE("--help lists the commands and every exit code") {
+    const Run run = Pack({"--help"});
+    CHECK(run.exit == PackExit::Ok);
+    for (const char* text : {"stamp", "show", "0  success", "8  show: the file has no launch block"}) {
+        CAPTURE(text);
+        CHECK(run.out.find(text) != std::string::npos);
+    }
+}
