@@ -1,0 +1,464 @@
+#include "toolkit/core/zip_archive.h"
+
+#include <doctest/doctest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Record offsets of the ZIP format, as the tests' own writer lays them out.
+constexpr size_t kLocalCrc = 14;
+constexpr size_t kLocalExtraLength = 28;
+constexpr size_t kCentralFlags = 8;
+constexpr size_t kCentralMethod = 10;
+constexpr size_t kCentralCrc = 16;
+constexpr size_t kCentralCompressedSize = 20;
+constexpr size_t kCentralUncompressedSize = 24;
+constexpr size_t kCentralNameLength = 28;
+constexpr size_t kCentralLocalOffset = 42;
+constexpr size_t kEndDiskNumber = 4;
+constexpr size_t kEndEntriesTotal = 10;
+constexpr size_t kEndDirectorySize = 12;
+constexpr size_t kEndDirectoryOffset = 16;
+constexpr size_t kEndCommentLength = 20;
+
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+
+void Put16(Bytes& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    Put16(b, at, v & 0xFFFF);
+    Put16(b, at + 2, v >> 16);
+}
+
+uint32_t Get32(const Bytes& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+void Append16(Bytes& b, uint32_t v) { b.resize(b.size() + 2); Put16(b, b.size() - 2, v); }
+void Append32(Bytes& b, uint32_t v) { b.resize(b.size() + 4); Put32(b, b.size() - 4, v); }
+void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+
+uint32_t Crc(const std::string& data) {
+    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string RawDeflate(const std::string& data) {
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    REQUIRE(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    REQUIRE(deflate(&z, Z_FINISH) == Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct TestEntry {
+    std::string name;
+    std::string data;
+    uint16_t method = kDeflated;
+};
+
+// A small ZIP writer: local headers and data, then the central directory,
+// then the end record. It remembers where each record starts so that tests
+// can make the archive lie in one field at a time.
+struct TestZip {
+    Bytes bytes;
+    std::vector<size_t> local;
+    std::vector<size_t> central;
+    size_t end = 0;
+};
+
+TestZip BuildZip(const std::vector<TestEntry>& entries, const std::string& comment = "") {
+    TestZip zip;
+    std::vector<std::string> packed;
+    for (const TestEntry& e : entries) {
+        packed.push_back(e.method == kDeflated ? RawDeflate(e.data) : e.data);
+        zip.local.push_back(zip.bytes.size());
+        Append32(zip.bytes, 0x04034b50);
+        Append16(zip.bytes, 20);
+        Append16(zip.bytes, 0);
+        Append16(zip.bytes, e.method);
+        Append32(zip.bytes, 0);
+        Append32(zip.bytes, Crc(e.data));
+        Append32(zip.bytes, static_cast<uint32_t>(packed.back().size()));
+        Append32(zip.bytes, static_cast<uint32_t>(e.data.size()));
+        Append16(zip.bytes, static_cast<uint32_t>(e.name.size()));
+        Append16(zip.bytes, 0);
+        AppendText(zip.bytes, e.name);
+        AppendText(zip.bytes, packed.back());
+    }
+    size_t directoryOffset = zip.bytes.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TestEntry& e = entries[i];
+        zip.central.push_back(zip.bytes.size());
+        Append32(zip.bytes, 0x02014b50);
+        Append16(zip.bytes, 20);
+        Append16(zip.bytes, 20);
+        Append16(zip.bytes, 0);
+        Append16(zip.bytes, e.method);
+        Append32(zip.bytes, 0);
+        Append32(zip.bytes, Crc(e.data));
+        Append32(zip.bytes, static_cast<uint32_t>(packed[i].size()));
+        Append32(zip.bytes, static_cast<uint32_t>(e.data.size()));
+        Append16(zip.bytes, static_cast<uint32_t>(e.name.size()));
+        Append16(zip.bytes, 0);
+        Append16(zip.bytes, 0);
+        Append16(zip.bytes, 0);
+        Append16(zip.bytes, 0);
+        Append32(zip.bytes, 0);
+        Append32(zip.bytes, static_cast<uint32_t>(zip.local[i]));
+        AppendText(zip.bytes, e.name);
+    }
+    zip.end = zip.bytes.size();
+    Append32(zip.bytes, 0x06054b50);
+    Append16(zip.bytes, 0);
+    Append16(zip.bytes, 0);
+    Append16(zip.bytes, static_cast<uint32_t>(entries.size()));
+    Append16(zip.bytes, static_cast<uint32_t>(entries.size()));
+    Append32(zip.bytes, static_cast<uint32_t>(zip.end - directoryOffset));
+    Append32(zip.bytes, static_cast<uint32_t>(directoryOffset));
+    Append16(zip.bytes, static_cast<uint32_t>(comment.size()));
+    AppendText(zip.bytes, comment);
+    return zip;
+}
+
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Widens byte for byte, so bytes from 0x80 become the code points U+0080..U+00FF.
+std::wstring Widen(const std::string& s) {
+    std::wstring w;
+    for (unsigned char c : s) w += static_cast<wchar_t>(c);
+    return w;
+}
+
+// Every byte value, then a long compressible run: exercises both methods on
+// binary data and on data that inflates in more than one output step.
+std::string MixedPayload() {
+    std::string s;
+    for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+    for (int i = 0; i < 20000; ++i) s += "layout line " + std::to_string(i % 97) + "\r\n";
+    return s;
+}
+
+}  // namespace
+
+TEST_CASE("entry names: backslash reads as slash, ASCII letters ignore case, first match wins") {
+    const std::string name255(255, 'n');
+    const std::string name256(256, 'm');
+    TestZip zip = BuildZip({
+        {"loginBg.png", "bg"},
+        {"skin/close_n.png", "close"},
+        {"Dup.xml", "first"},
+        {"dup.XML", "second"},
+        {"caf\xe9.png", "latin"},
+        {"back\\slash", "stored with backslash"},
+        {name255, "255"},
+        {name256, "256"},
+    });
+    CZipArchive archive;
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+
+    // Expected data, or nullptr for "not found", for the 8-bit and the wide lookup.
+    struct Case {
+        std::string name;
+        const char* narrow;
+        const char* wide;
+    };
+    const Case cases[] = {
+        {"loginBg.png", "bg", "bg"},
+        {"LOGINBG.PNG", "bg", "bg"},
+        {"loginbg.png", "bg", "bg"},
+        {"loginBg.pn", nullptr, nullptr},
+        {"loginBg.pngx", nullptr, nullptr},
+        {"/loginBg.png", nullptr, nullptr},
+        {"skin\\close_n.png", "close", "close"},
+        {"SKIN\\CLOSE_N.PNG", "close", "close"},
+        {"skin/close_n.png", "close", "close"},
+        {"skin_close_n.png", nullptr, nullptr},
+        {"dup.xml", "first", "first"},
+        {"DUP.xml", "first", "first"},
+        // Only a-z fold: E-acute in Latin-1 (0xE9) does not match 0xC9, and
+        // the wide lookup refuses every character from 0x80 up.
+        {"caf\xe9.png", "latin", nullptr},
+        {"CAF\xc9.png", nullptr, nullptr},
+        // The wanted name's backslash becomes a slash; a stored backslash stays.
+        {"back\\slash", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {name255, "255", "255"},
+        {std::string(255, 'N'), "255", "255"},
+        {name256, "256", nullptr},
+    };
+    std::vector<uint8_t> out;
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        int narrow = archive.FindEntry(c.name.c_str());
+        int wide = archive.FindEntry(Widen(c.name).c_str());
+        CHECK((narrow >= 0) == (c.narrow != nullptr));
+        CHECK((wide >= 0) == (c.wide != nullptr));
+        if (c.narrow != nullptr && narrow >= 0) {
+            REQUIRE(archive.Extract(narrow, 1024, out));
+            CHECK(AsText(out) == c.narrow);
+        }
+        if (c.wide != nullptr && wide >= 0) {
+            REQUIRE(archive.Extract(wide, 1024, out));
+            CHECK(AsText(out) == c.wide);
+        }
+    }
+    CHECK(archive.FindEntry(static_cast<const char*>(nullptr)) == -1);
+    CHECK(archive.FindEntry(static_cast<const wchar_t*>(nullptr)) == -1);
+}
+
+TEST_CASE("stored and deflated entries extract to their original bytes") {
+    const std::string mixed = MixedPayload();
+    struct Case {
+        const char* what;
+        std::vector<TestEntry> entries;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"one stored", {{"a.bin", mixed, kStored}}, ""},
+        {"one deflated", {{"a.bin", mixed, kDeflated}}, ""},
+        {"mixed, one byte each", {{"x", "1", kStored}, {"a.bin", "2", kDeflated}}, ""},
+        {"after other entries", {{"x.xml", "<Window/>"}, {"y.png", "png"}, {"a.bin", mixed}}, ""},
+        {"archive comment", {{"a.bin", mixed}}, "built for the tests"},
+        {"comment holding the end signature", {{"a.bin", mixed}}, std::string("PK\x05\x06", 4) + "xx"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        TestZip zip = BuildZip(c.entries, c.comment);
+        CZipArchive archive;
+        REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+        CHECK(archive.GetEntryCount() == static_cast<int>(c.entries.size()));
+        const std::string& expected = c.entries.back().data;
+        std::vector<uint8_t> out;
+        REQUIRE(archive.Extract("a.bin", expected.size(), out));
+        CHECK(AsText(out) == expected);
+        CHECK(archive.GetLastError() == ZipError::None);
+        CHECK(std::string(archive.GetLastErrorText()).empty());
+    }
+}
+
+TEST_CASE("an archive without entries opens and finds nothing") {
+    TestZip zip = BuildZip({});
+    CZipArchive archive;
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    CHECK(archive.GetEntryCount() == 0);
+    std::vector<uint8_t> out;
+    CHECK_FALSE(archive.ExtractLayout("login.xml", out));
+    CHECK(std::string(archive.GetLastErrorText()) == "Could not find ziped file");
+}
+
+TEST_CASE("bytes that are not a readable archive do not open") {
+    const TestZip good = BuildZip({{"login.xml", "<Window/>"}});
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"no bytes", [](Bytes& b) { b.clear(); }},
+        {"shorter than an end record", [](Bytes& b) { b.erase(b.begin(), b.end() - 21); }},
+        {"no end record", [&](Bytes& b) { b.resize(good.end); }},
+        {"comment length past the end", [&](Bytes& b) { Put16(b, good.end + kEndCommentLength, 1); }},
+        {"directory offset past the end record",
+         [&](Bytes& b) { Put32(b, good.end + kEndDirectoryOffset, static_cast<uint32_t>(good.end) + 1); }},
+        {"directory size past the end record", [&](Bytes& b) { Put32(b, good.end + kEndDirectorySize, 0xFFFFFFF0); }},
+        {"directory offset wraps", [&](Bytes& b) { Put32(b, good.end + kEndDirectoryOffset, 0xFFFFFFF0); }},
+        {"more entries than the directory holds", [&](Bytes& b) {
+             Put16(b, good.end + kEndEntriesTotal, 2);
+             Put16(b, good.end + kEndEntriesTotal - 2, 2);
+         }},
+        {"entry counts disagree", [&](Bytes& b) { Put16(b, good.end + kEndEntriesTotal, 2); }},
+        {"second disk", [&](Bytes& b) { Put16(b, good.end + kEndDiskNumber, 1); }},
+        {"directory header signature", [&](Bytes& b) { b[good.central[0]] = 'X'; }},
+        {"name runs past the directory", [&](Bytes& b) { Put16(b, good.central[0] + kCentralNameLength, 10); }},
+        {"ZIP64 directory offset", [&](Bytes& b) { Put32(b, good.end + kEndDirectoryOffset, 0xFFFFFFFF); }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Bytes bytes = good.bytes;
+        c.spoil(bytes);
+        CZipArchive archive;
+        // A good archive is open first: a failed Open must close it.
+        REQUIRE(archive.Open(good.bytes.data(), good.bytes.size()));
+        CHECK_FALSE(archive.Open(bytes.data(), bytes.size()));
+        CHECK_FALSE(archive.IsOpen());
+        CHECK(std::string(archive.GetLastErrorText()) == "Error opening zip file");
+        std::vector<uint8_t> out{1, 2, 3};
+        CHECK_FALSE(archive.ExtractLayout("login.xml", out));
+        CHECK(out.empty());
+        CHECK(std::string(archive.GetLastErrorText()) == "Error opening zip file");
+    }
+    CZipArchive archive;
+    CHECK_FALSE(archive.Open(nullptr, 0));
+    std::vector<uint8_t> out;
+    CHECK_FALSE(archive.Extract(0, 10, out));
+    CHECK(archive.GetLastError() == ZipError::OpenFailed);
+}
+
+TEST_CASE("an entry count of 0xFFFF defers to a ZIP64 record and is refused") {
+    // The directory really holds 0xFFFF entries, so only the count's meaning
+    // tells this archive from a plain one; its true count is in a ZIP64 record.
+    TestZip zip = BuildZip(std::vector<TestEntry>(0xFFFF, TestEntry{"a", "", kStored}));
+    CZipArchive archive;
+    CHECK_FALSE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    CHECK(archive.GetLastError() == ZipError::OpenFailed);
+}
+
+TEST_CASE("entries whose headers, sizes or data lie are refused") {
+    const std::string text = "<Window size=\"634,423\"><Container/></Window>";
+    const TestZip deflated = BuildZip({{"e", text, kDeflated}});
+    const TestZip stored = BuildZip({{"e", text, kStored}});
+    const size_t central = deflated.central[0];
+    const size_t local = deflated.local[0];
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    struct Case {
+        const char* what;
+        const TestZip& zip;
+        std::function<void(Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        // The checksums are made to agree with what a reader that ignored
+        // the declared size would produce, so only the size check catches it.
+        {"declared uncompressed size one short", deflated, [&](Bytes& b) {
+             Put32(b, central + kCentralUncompressedSize, n - 1);
+             Put32(b, central + kCentralCrc, Crc(text.substr(0, n - 1)));
+         }},
+        {"declared uncompressed size one over", deflated, [&](Bytes& b) {
+             Put32(b, central + kCentralUncompressedSize, n + 1);
+             Put32(b, central + kCentralCrc, Crc(text + '\0'));
+         }},
+        {"compressed size past the buffer", deflated,
+         [&](Bytes& b) { Put32(b, central + kCentralCompressedSize, static_cast<uint32_t>(b.size())); }},
+        {"compressed size short of the stream", deflated, [&](Bytes& b) {
+             Put32(b, central + kCentralCompressedSize, Get32(b, central + kCentralCompressedSize) - 2);
+         }},
+        {"stored sizes differ", stored, [&](Bytes& b) {
+             Put32(b, stored.central[0] + kCentralUncompressedSize, n - 1);
+             Put32(b, stored.central[0] + kCentralCrc, Crc(text.substr(0, n - 1)));
+         }},
+        {"stored size past the buffer", stored, [&](Bytes& b) {
+             Put32(b, stored.central[0] + kCentralCompressedSize, 0x7FFFFFFF);
+             Put32(b, stored.central[0] + kCentralUncompressedSize, 0x7FFFFFFF);
+         }},
+        {"local header past the buffer", deflated,
+         [&](Bytes& b) { Put32(b, central + kCentralLocalOffset, static_cast<uint32_t>(b.size()) - 10); }},
+        {"local header offset wraps", deflated, [&](Bytes& b) { Put32(b, central + kCentralLocalOffset, 0xFFFFFFF0); }},
+        {"local header signature", deflated, [&](Bytes& b) { b[local + 1] = 'Q'; }},
+        {"local extra field pushes the data past the buffer", deflated,
+         [&](Bytes& b) { Put16(b, local + kLocalExtraLength, 0xFFFF); }},
+        {"unknown method", deflated, [&](Bytes& b) { Put16(b, central + kCentralMethod, 12); }},
+        {"encrypted", deflated, [&](Bytes& b) { Put16(b, central + kCentralFlags, 1); }},
+        {"checksum", deflated, [&](Bytes& b) { Put32(b, central + kCentralCrc, Crc(text) ^ 1); }},
+        {"corrupt deflate data", deflated, [&](Bytes& b) { b[local + 30 + 1] = 0xFF; b[local + 30] = 0xFF; }},
+        {"ZIP64 sizes", deflated, [&](Bytes& b) {
+             Put32(b, central + kCentralCompressedSize, 0xFFFFFFFF);
+         }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Bytes bytes = c.zip.bytes;
+        c.spoil(bytes);
+        CZipArchive archive;
+        REQUIRE(archive.Open(bytes.data(), bytes.size()));
+        std::vector<uint8_t> out{1, 2, 3};
+        CHECK_FALSE(archive.Extract("e", SIZE_MAX, out));
+        CHECK(out.empty());
+        CHECK(std::string(archive.GetLastErrorText()) == "Could not unzip file");
+    }
+}
+
+TEST_CASE("a declared size that deflate cannot reach is refused before anything is allocated") {
+    // Deflate inflates to at most 1032 times its size; this entry claims far more.
+    const std::string text(2000, 'z');
+    TestZip zip = BuildZip({{"e", text}});
+    const uint32_t claimed = 0x3FFFFFFF;
+    REQUIRE(Get32(zip.bytes, zip.central[0] + kCentralCompressedSize) * 1032ull < claimed);
+    Put32(zip.bytes, zip.central[0] + kCentralUncompressedSize, claimed);
+    CZipArchive archive;
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    std::vector<uint8_t> out;
+    CHECK_FALSE(archive.Extract("e", SIZE_MAX, out));
+    CHECK(std::string(archive.GetLastErrorText()) == "Could not unzip file");
+    CHECK(out.capacity() < claimed);
+}
+
+TEST_CASE("the data follows the local header's own extra field; sizes come from the directory") {
+    // Writers often put an extra field (timestamps) in the local header only,
+    // and streaming writers leave its checksum and sizes zero.
+    const std::string text = "payload";
+    TestZip zip = BuildZip({{"e", text, kStored}});
+    Bytes bytes(zip.bytes.begin(), zip.bytes.begin() + 31);
+    AppendText(bytes, std::string("UT\x05\x00\x01\x00\x00\x00\x00", 9));  // a timestamp extra field
+    bytes.insert(bytes.end(), zip.bytes.begin() + 31, zip.bytes.end());
+    Put16(bytes, kLocalExtraLength, 9);
+    for (size_t field = kLocalCrc; field < kLocalCrc + 12; field += 4) Put32(bytes, field, 0);
+    const size_t shift = 9;
+    Put32(bytes, zip.end + shift + kEndDirectoryOffset, static_cast<uint32_t>(zip.central[0] + shift));
+    CZipArchive archive;
+    REQUIRE(archive.Open(bytes.data(), bytes.size()));
+    std::vector<uint8_t> out;
+    REQUIRE(archive.Extract("e", 100, out));
+    CHECK(AsText(out) == text);
+}
+
+TEST_CASE("size limits: empty entries and entries above the maximum") {
+    const std::string layout(CZipArchive::kMaxLayoutSize, 'x');
+    const std::string oneOver(CZipArchive::kMaxLayoutSize + 1, 'x');
+    TestZip zip = BuildZip({
+        {"exact.xml", layout},
+        {"over.xml", oneOver},
+        {"empty.xml", "", kStored},
+        {"empty-deflated.xml", "", kDeflated},
+        {"small.png", "12345", kStored},
+    });
+    CZipArchive archive;
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+
+    struct Case {
+        const char* name;
+        size_t maxSize;  // 0: the layout limit through ExtractLayout
+        const char* error;  // nullptr: extracts
+    };
+    const Case cases[] = {
+        {"exact.xml", 0, nullptr},
+        {"over.xml", 0, "File too large"},
+        {"empty.xml", 0, "File is empty"},
+        {"empty-deflated.xml", 0, "File is empty"},
+        {"missing.xml", 0, "Could not find ziped file"},
+        {"small.png", 5, nullptr},
+        {"small.png", 4, "File too large"},
+        {"empty.xml", 100, "File is empty"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        CAPTURE(c.maxSize);
+        std::vector<uint8_t> out;
+        bool ok = c.maxSize == 0 ? archive.ExtractLayout(c.name, out) : archive.Extract(c.name, c.maxSize, out);
+        CHECK(ok == (c.error == nullptr));
+        if (c.error != nullptr) {
+            CHECK(std::string(archive.GetLastErrorText()) == c.error);
+            CHECK(out.empty());
+        }
+    }
+    std::vector<uint8_t> out;
+    REQUIRE(archive.ExtractLayout(L"EXACT.XML", out));
+    CHECK(out.size() == CZipArchive::kMaxLayoutSize);
+    CHECK(AsText(out) == layout);
+}

@@ -1,0 +1,278 @@
+#include "toolkit/core/zip_archive.h"
+
+#include <cstring>
+#include <string>
+
+#include <zlib.h>
+
+namespace {
+
+// End-of-central-directory record.
+constexpr uint32_t kEndRecordSignature = 0x06054b50;
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kEndDiskNumber = 4;
+constexpr size_t kEndDirectoryDisk = 6;
+constexpr size_t kEndEntriesOnDisk = 8;
+constexpr size_t kEndEntriesTotal = 10;
+constexpr size_t kEndDirectorySize = 12;
+constexpr size_t kEndDirectoryOffset = 16;
+constexpr size_t kEndCommentLength = 20;
+constexpr size_t kMaxCommentLength = 0xFFFF;
+
+// Central directory file header.
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kCentralFlags = 8;
+constexpr size_t kCentralMethod = 10;
+constexpr size_t kCentralCrc = 16;
+constexpr size_t kCentralCompressedSize = 20;
+constexpr size_t kCentralUncompressedSize = 24;
+constexpr size_t kCentralNameLength = 28;
+constexpr size_t kCentralExtraLength = 30;
+constexpr size_t kCentralCommentLength = 32;
+constexpr size_t kCentralLocalOffset = 42;
+
+// Local file header.
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kLocalNameLength = 26;
+constexpr size_t kLocalExtraLength = 28;
+
+// An entry count that sends the reader to a ZIP64 record, which this reader
+// does not read. ZIP64 offsets and sizes (0xFFFFFFFF) are refused by the
+// bounds and size checks: none fits a buffer under 4 GiB, and an uncompressed
+// size of 0xFFFFFFFF disagrees with any stored or deflated data that does.
+constexpr uint16_t kZip64Count = 0xFFFF;
+
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+
+// Deflate spends at least two bits (a one-bit length code and a one-bit
+// distance code) on a 258-byte match, so no stream inflates to more than 1032
+// times its own size. A larger declared size is a lie, refused before any
+// allocation.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Texts of ZipError, in the order of the enum.
+const char* const kErrorTexts[] = {
+    "",
+    "Error opening zip file",
+    "Could not find ziped file",
+    "File is empty",
+    "File too large",
+    "Could not unzip file",
+};
+static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == static_cast<size_t>(ZipError::UnzipFailed) + 1,
+              "every ZipError needs a text");
+
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t ReadU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// True when [offset, offset + length) lies inside a buffer of `size` bytes.
+// 64-bit arithmetic: offset and length come from 32-bit fields at most.
+bool FitsIn(uint64_t offset, uint64_t length, uint64_t size) {
+    return offset <= size && length <= size - offset;
+}
+
+// Searches backwards for the end record: it is the last thing in the archive,
+// followed only by its comment, so it starts within the last 22 + 65535 bytes.
+// Answers the record's offset, or `size` when there is none.
+size_t FindEndRecord(const uint8_t* data, size_t size) {
+    if (size < kEndRecordSize) return size;
+    size_t lowest = size - kEndRecordSize > kMaxCommentLength ? size - kEndRecordSize - kMaxCommentLength : 0;
+    for (size_t at = size - kEndRecordSize + 1; at-- > lowest;) {
+        if (ReadU32(data + at) != kEndRecordSignature) continue;
+        size_t commentLength = ReadU16(data + at + kEndCommentLength);
+        if (commentLength <= size - at - kEndRecordSize) return at;
+    }
+    return size;
+}
+
+uint8_t FoldLetter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
+uint8_t FoldWantedByte(uint8_t c) {
+    return c == '\\' ? static_cast<uint8_t>('/') : FoldLetter(c);
+}
+
+bool NameMatches(const uint8_t* stored, size_t storedLength, const char* wanted, size_t wantedLength) {
+    if (storedLength != wantedLength) return false;
+    for (size_t i = 0; i < storedLength; ++i) {
+        if (FoldLetter(stored[i]) != FoldWantedByte(static_cast<uint8_t>(wanted[i]))) return false;
+    }
+    return true;
+}
+
+// Inflates a raw deflate stream that must yield exactly `outSize` bytes.
+bool InflateExactly(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = inSize;
+    stream.next_out = out;
+    stream.avail_out = outSize;
+    // zlib reads on to the end of the stream once the output is full as long
+    // as no further byte is due; a stream with more to give stops short of
+    // its end, one with less ends early.
+    bool exact = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == outSize;
+    inflateEnd(&stream);
+    return exact;
+}
+
+}  // namespace
+
+const char* ZipErrorText(ZipError error) {
+    return kErrorTexts[static_cast<size_t>(error)];
+}
+
+bool CZipArchive::Open(const uint8_t* data, size_t size) {
+    Close();
+    if (data == nullptr) return Fail(ZipError::OpenFailed);
+    size_t endRecord = FindEndRecord(data, size);
+    if (endRecord == size) return Fail(ZipError::OpenFailed);
+    m_data = data;
+    m_size = size;
+    if (!ReadCentralDirectory(endRecord)) {
+        Close();
+        return Fail(ZipError::OpenFailed);
+    }
+    m_lastError = ZipError::None;
+    return true;
+}
+
+void CZipArchive::Close() {
+    m_data = nullptr;
+    m_size = 0;
+    m_entries.clear();
+}
+
+bool CZipArchive::ReadCentralDirectory(size_t endRecord) {
+    const uint8_t* end = m_data + endRecord;
+    uint16_t entriesOnDisk = ReadU16(end + kEndEntriesOnDisk);
+    uint16_t entriesTotal = ReadU16(end + kEndEntriesTotal);
+    uint32_t directorySize = ReadU32(end + kEndDirectorySize);
+    uint32_t directoryOffset = ReadU32(end + kEndDirectoryOffset);
+    bool singleDisk = ReadU16(end + kEndDiskNumber) == 0 && ReadU16(end + kEndDirectoryDisk) == 0 &&
+                      entriesOnDisk == entriesTotal;
+    if (!singleDisk || entriesTotal == kZip64Count) return false;
+    // The directory lies before its end record.
+    if (!FitsIn(directoryOffset, directorySize, endRecord)) return false;
+
+    size_t at = directoryOffset;
+    size_t directoryEnd = static_cast<size_t>(directoryOffset) + directorySize;
+    m_entries.reserve(entriesTotal);
+    for (uint16_t i = 0; i < entriesTotal; ++i) {
+        if (!FitsIn(at, kCentralHeaderSize, directoryEnd)) return false;
+        const uint8_t* header = m_data + at;
+        if (ReadU32(header) != kCentralSignature) return false;
+        uint16_t nameLength = ReadU16(header + kCentralNameLength);
+        size_t recordSize = kCentralHeaderSize + nameLength + ReadU16(header + kCentralExtraLength) +
+                            ReadU16(header + kCentralCommentLength);
+        if (!FitsIn(at, recordSize, directoryEnd)) return false;
+        Entry entry;
+        entry.name = header + kCentralHeaderSize;
+        entry.nameLength = nameLength;
+        entry.flags = ReadU16(header + kCentralFlags);
+        entry.method = ReadU16(header + kCentralMethod);
+        entry.crc = ReadU32(header + kCentralCrc);
+        entry.compressedSize = ReadU32(header + kCentralCompressedSize);
+        entry.uncompressedSize = ReadU32(header + kCentralUncompressedSize);
+        entry.localHeaderOffset = ReadU32(header + kCentralLocalOffset);
+        m_entries.push_back(entry);
+        at += recordSize;
+    }
+    return true;
+}
+
+int CZipArchive::FindEntry(const char* name) const {
+    if (name == nullptr) return -1;
+    size_t length = std::strlen(name);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (NameMatches(m_entries[i].name, m_entries[i].nameLength, name, length)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CZipArchive::FindEntry(const wchar_t* name) const {
+    if (name == nullptr) return -1;
+    std::string narrow;
+    for (; *name != L'\0'; ++name) {
+        if (narrow.size() == kMaxNameChars) return -1;
+        if (static_cast<uint32_t>(*name) >= 0x80) return -1;
+        narrow += static_cast<char>(*name);
+    }
+    return FindEntry(narrow.c_str());
+}
+
+bool CZipArchive::Extract(int index, size_t maxSize, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!IsOpen()) return Fail(ZipError::OpenFailed);
+    if (index < 0 || index >= GetEntryCount()) return Fail(ZipError::NotFound);
+    ZipError error = ExtractEntry(m_entries[static_cast<size_t>(index)], maxSize, out);
+    if (error != ZipError::None) {
+        out.clear();
+        return Fail(error);
+    }
+    m_lastError = ZipError::None;
+    return true;
+}
+
+bool CZipArchive::Extract(const char* name, size_t maxSize, std::vector<uint8_t>& out) {
+    return Extract(FindEntry(name), maxSize, out);
+}
+
+bool CZipArchive::Extract(const wchar_t* name, size_t maxSize, std::vector<uint8_t>& out) {
+    return Extract(FindEntry(name), maxSize, out);
+}
+
+bool CZipArchive::ExtractLayout(const char* name, std::vector<uint8_t>& out) {
+    return Extract(name, kMaxLayoutSize, out);
+}
+
+bool CZipArchive::ExtractLayout(const wchar_t* name, std::vector<uint8_t>& out) {
+    return Extract(name, kMaxLayoutSize, out);
+}
+
+ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out) const {
+    if (entry.uncompressedSize == 0) return ZipError::EmptyEntry;
+    if (entry.uncompressedSize > maxSize) return ZipError::TooLarge;
+    bool knownMethod = entry.method == kMethodStored || entry.method == kMethodDeflated;
+    if (!knownMethod || (entry.flags & kFlagEncrypted) != 0) return ZipError::UnzipFailed;
+
+    // The local header repeats the name and may carry an extra field of its
+    // own length; the data follows both.
+    if (!FitsIn(entry.localHeaderOffset, kLocalHeaderSize, m_size)) return ZipError::UnzipFailed;
+    const uint8_t* local = m_data + entry.localHeaderOffset;
+    if (ReadU32(local) != kLocalSignature) return ZipError::UnzipFailed;
+    uint64_t dataOffset = static_cast<uint64_t>(entry.localHeaderOffset) + kLocalHeaderSize +
+                          ReadU16(local + kLocalNameLength) + ReadU16(local + kLocalExtraLength);
+    if (!FitsIn(dataOffset, entry.compressedSize, m_size)) return ZipError::UnzipFailed;
+    const uint8_t* data = m_data + dataOffset;
+
+    if (entry.method == kMethodStored) {
+        if (entry.compressedSize != entry.uncompressedSize) return ZipError::UnzipFailed;
+        out.assign(data, data + entry.compressedSize);
+    } else {
+        if (entry.uncompressedSize > entry.compressedSize * kMaxDeflateRatio) return ZipError::UnzipFailed;
+        out.resize(entry.uncompressedSize);
+        if (!InflateExactly(data, entry.compressedSize, out.data(), entry.uncompressedSize)) {
+            return ZipError::UnzipFailed;
+        }
+    }
+    if (crc32(0L, out.data(), entry.uncompressedSize) != entry.crc) return ZipError::UnzipFailed;
+    return ZipError::None;
+}
+
+bool CZipArchive::Fail(ZipError error) {
+    m_lastError = error;
+    return false;
+}
