@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t numbers[4];
     ParseIntList(text.data(), numbers, 4);
     ParseIntList(text.data(), numbers, 2);
-    volatile int64_t sink = numbers[0] + ParseNumber(text.data()) + ParseColor(text.data()) + ParseBool(text.data());
+    volatile int64_t sink = static_cast<int64_t>(numbers[0]) + ParseNumber(text.data()) + ParseColor(text.data()) +
+                            ParseBool(text.data());
     (void)sink;
     return 0;
 }

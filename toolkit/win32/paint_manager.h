@@ -1,22 +1,179 @@
 // CPaintManagerUI: the per-window manager of controls, fonts, images and
-// painting, and the process-wide module handles and message loop.
+// painting, and the process-wide module handles, skin archive and message loop.
+//
+// One manager serves one native window. It owns the window's root control,
+// is the IControlHost of every control in it, turns the window's mouse and
+// key messages into control events, runs the layout pass before a paint when
+// something asked for one, and paints the tree on a 32-bit canvas: copied to
+// the window for ordinary windows, handed over with per-pixel alpha for
+// see-through ("bktrans") windows.
 #pragma once
 
 #include <windows.h>
 
-class CPaintManagerUI {
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "toolkit/core/control_host.h"
+#include "toolkit/core/zip_archive.h"
+#include "toolkit/win32/font_list.h"
+#include "toolkit/win32/image_cache.h"
+#include "toolkit/win32/ui_interfaces.h"
+
+class CControlUI;
+class CDibCanvas;
+
+// Window settings from the layout's Window element.
+struct UIWindowSettings {
+    UISize initSize;
+    UIRect sizeBox;
+    UIRect caption;
+    UISize roundCorner;
+    UISize minInfo;
+    UISize maxInfo;
+    bool bkTrans = false;
+    uint8_t opacity = 255;   // the `alpha` attribute
+};
+
+// Default colours of a window, 0xAARRGGBB.
+struct UIWindowColors {
+    uint32_t text = UIDefaultColor::kText;
+    uint32_t disabledText = UIDefaultColor::kDisabledText;
+    uint32_t link = UIDefaultColor::kLink;
+    uint32_t linkHover = UIDefaultColor::kLinkHover;
+    uint32_t selectedBackground = UIDefaultColor::kSelectedBackground;
+};
+
+class CPaintManagerUI : public IControlHost {
 public:
+    CPaintManagerUI();
+    ~CPaintManagerUI() override;
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // --- process-wide -----------------------------------------------------
     // The module whose window classes are registered and whose icons are used.
     static void SetInstance(HINSTANCE instance);
     static HINSTANCE GetInstance();
     // The module whose resources (settings, skin package, menus) are read.
     static void SetResourceDll(HINSTANCE instance);
     static HINSTANCE GetResourceDll();
+    // The folder the skin belongs to; it plays no part in finding package entries.
+    static void SetResourcePath(const wchar_t* path);
+    static const CUIString& GetResourcePath();
+    // Opens the process-wide skin archive on `bytes`, which must stay valid
+    // for the rest of the process. Does nothing while an archive is open.
+    static void SetResourceZip(const void* bytes, size_t size);
+    // "membuffer" while the archive is open, else "".
+    static const wchar_t* GetResourceZip();
+    // The open archive, or null.
+    static CZipArchive* GetResourceArchive();
 
     // Runs the message loop until WM_QUIT has been retrieved.
     static void MessageLoop();
+    // What the loop does with a message before dispatching it: key messages
+    // go to the registered accelerator translators, then to the pre-message
+    // filters of their window and of every toolkit window above it (parents
+    // and owners); other messages to the filters of their own window. True
+    // when one of them consumed the message.
+    static bool TranslateMessage(MSG* msg);
+    static void AddTranslateAccelerator(ITranslateAccelerator* translator);
+    static void RemoveTranslateAccelerator(ITranslateAccelerator* translator);
+
+    // --- per window -------------------------------------------------------
+    void Init(HWND window);
+    HWND GetPaintWindow() const { return m_window; }
+
+    // Takes ownership of the root control (deleting any earlier one).
+    void AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const { return m_root; }
+    CControlUI* FindControl(const wchar_t* name) const;
+    // The topmost visible control at a client point, or null.
+    CControlUI* FindControl(POINT point) const;
+
+    const UIWindowSettings& GetSettings() const { return m_settings; }
+    // Resizes the window to cx by cy without moving, activating or reordering it.
+    void SetInitSize(int cx, int cy);
+    void SetSizeBox(const RECT& box);
+    void SetCaptionRect(const RECT& caption);
+    void SetRoundCorner(int cx, int cy);
+    void SetBackgroundTransparent(bool on) { m_settings.bkTrans = on; }
+    void SetMinInfo(int cx, int cy);
+    void SetMaxInfo(int cx, int cy);
+    const UIWindowColors& GetDefaultColors() const { return m_colors; }
+
+    const CFontList& GetFonts() const { return m_fonts; }
+    HFONT GetFont(int index) const { return m_fonts.Get(index).hFont; }
+
+    // Files a bitmap in the window's image cache; see CImageCache::Add.
+    const tagTImageInfo* AddImage(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha);
+    // The cached image of that name, or null. Only images already filed are
+    // found: loading package images into the cache is added with image drawing.
+    const tagTImageInfo* GetImageEx(const wchar_t* name, const wchar_t* resType = nullptr, uint32_t mask = 0);
+
+    void AddNotifier(INotifyUI* notifier);
+    void RemoveNotifier(INotifyUI* notifier);
+    void AddPreMessageFilter(IMessageFilterUI* filter);
+    void RemovePreMessageFilter(IMessageFilterUI* filter);
+
+    // The window's messages after the window's own handling. True when the
+    // manager handled the message; `result` is then its answer.
+    bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Runs the pre-message filters; true when one consumed the message.
+    bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // IControlHost
+    int GetFontHeight(int index) const override;
+    void Invalidate(const UIRect& rect) override;
+    void NeedUpdate() override;
+    void SendNotify(CControlUI* control, const wchar_t* type) override;
+    void AddDefaultAttributeList(const wchar_t* elementName, const wchar_t* list) override;
+    const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override;
+    void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override;
+    void AddFont(const UIFontSpec& font) override;
+    void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override;
+    CControlUI* CreateControl(const wchar_t* elementName) override;
 
 private:
+    static CPaintManagerUI* FindManager(HWND window);
+
+    void Paint();
+    void PaintTree(CDibCanvas& canvas);
+    void PaintLayered(const RECT& client);
+    void PaintBuffered(HDC dc, const RECT& client, const RECT& dirty);
+
+    void OnMouseMove(POINT point);
+    void OnButtonDown(POINT point);
+    void OnButtonUp(POINT point);
+    void OnMouseLeave();
+    void OnCaptureLost();
+    bool OnSetCursor();
+    void SetHover(CControlUI* control, POINT point);
+    void SetFocusControl(CControlUI* control);
+    void TrackMouse();
+    void ShowToolTip();
+    void HideToolTip();
+
+    HWND m_window = nullptr;
+    CControlUI* m_root = nullptr;
+    bool m_needLayout = true;
+
+    CControlUI* m_hover = nullptr;     // the control under the pointer
+    CControlUI* m_captured = nullptr;  // the control the left button went down on
+    CControlUI* m_focus = nullptr;     // the control with the keyboard focus
+    bool m_trackingMouse = false;
+    HWND m_toolTip = nullptr;
+
+    UIWindowSettings m_settings;
+    UIWindowColors m_colors;
+    CFontList m_fonts;
+    CImageCache m_images;
+    std::map<CUIString, CUIString> m_defaultAttributes;
+    std::vector<INotifyUI*> m_notifiers;
+    std::vector<IMessageFilterUI*> m_preMessageFilters;
+
     static HINSTANCE s_instance;
     static HINSTANCE s_resourceDll;
 };

@@ -5,7 +5,7 @@
 HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
                         int x, int y, int cx, int cy, HMENU menu) {
     if (!RegisterWindowClass()) return nullptr;
-    m_hWnd = ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, parent, menu,
+    m_hWnd = ::CreateWindowExW(exStyle, GetWndClassName(), name, style, x, y, cx, cy, parent, menu,
                                CPaintManagerUI::GetInstance(), this);
     return m_hWnd;
 }
@@ -14,13 +14,13 @@ bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     HINSTANCE instance = CPaintManagerUI::GetInstance();
-    if (::GetClassInfoExW(instance, GetWindowClassName(), &wc)) return true;
+    if (::GetClassInfoExW(instance, GetWndClassName(), &wc)) return true;
     wc.style = CS_DBLCLKS | GetClassStyle();
     wc.lpfnWndProc = &CWindowWnd::__WndProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = nullptr;
-    wc.lpszClassName = GetWindowClassName();
+    wc.lpszClassName = GetWndClassName();
     return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 

@@ -35,7 +35,7 @@ public:
     LRESULT PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 protected:
-    virtual LPCWSTR GetWindowClassName() const = 0;
+    virtual LPCWSTR GetWndClassName() const = 0;
     virtual LPCWSTR GetSuperClassName() const { return nullptr; }
     virtual UINT GetClassStyle() const { return 0; }
     virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);

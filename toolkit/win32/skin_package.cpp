@@ -1,0 +1,35 @@
+#include "toolkit/win32/skin_package.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t>& Buffer() {
+    static std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+}  // namespace
+
+namespace SkinPackage {
+
+bool Load(HINSTANCE module, UINT id) {
+    std::vector<uint8_t>& buffer = Buffer();
+    if (!buffer.empty()) return true;
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), kResourceType);
+    if (found == nullptr) return false;
+    const DWORD size = ::SizeofResource(module, found);
+    HGLOBAL loaded = ::LoadResource(module, found);
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (bytes == nullptr || size == 0) return false;
+    buffer.resize(size);
+    std::memcpy(buffer.data(), bytes, size);
+    ::FreeResource(loaded);
+    return true;
+}
+
+const uint8_t* Data() { return Buffer().empty() ? nullptr : Buffer().data(); }
+size_t Size() { return Buffer().size(); }
+
+}  // namespace SkinPackage
