@@ -48,7 +48,7 @@ void ArrangeInLine(const CContainerUI& box, const UIRect& inner, const Axis& alo
 
     // Measure: wanted sizes (0 = stretchable), the fixed total and, for each
     // child, the wanted sizes of the children after it.
-    const UISize available{inner.Width(), inner.Height()};
+    const UISize available{SaturateInt32(Extent(inner, kHorizontal)), SaturateInt32(Extent(inner, kVertical))};
     std::vector<int64_t> wanted(items.size());
     std::vector<int64_t> wantedAfter(items.size() + 1, 0);
     int64_t fixedTotal = static_cast<int64_t>(box.GetChildPadding()) * static_cast<int64_t>(items.size() - 1);
