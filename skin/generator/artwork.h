@@ -1,0 +1,29 @@
+// The pictures of the shipped skin and the program icon, each drawn by code.
+#pragma once
+
+#include "skin/generator/paint.h"
+
+namespace skingen {
+
+// Look of a button picture.
+enum class ButtonState { Normal, Hot, Pushed };
+
+// The game window's frame, 126 by 101 (PlayGameBg.png).
+Canvas DrawGameFrame();
+
+// The symbols of the game window's title bar buttons.
+enum class TitleSymbol { Person, Refresh, Minimise, Restore, Power };
+// An 81 by 27 strip of three 27 by 27 cells: normal, hot, pushed.
+Canvas DrawTitleButtonStrip(TitleSymbol symbol);
+
+// Round minimise (31 by 32) and close (41 by 42) buttons of the login window.
+Canvas DrawRoundMinimise(ButtonState state);
+Canvas DrawRoundClose(ButtonState state);
+
+// The login window's background, 1235 by 728.
+Canvas DrawLoginBackground();
+
+// The program's crest at a square size in pixels.
+Canvas DrawCrest(int size);
+
+}  // namespace skingen
