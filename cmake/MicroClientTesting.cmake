@@ -10,6 +10,10 @@ file(MAKE_DIRECTORY ${MC_DOCTEST_SHIM})
 file(CREATE_LINK ${DOCTEST_INCLUDE_DIR}/doctest ${MC_DOCTEST_SHIM}/doctest SYMBOLIC)
 file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${MC_DOCTEST_SHIM}/stb SYMBOLIC)
 target_include_directories(mc_doctest SYSTEM INTERFACE ${MC_DOCTEST_SHIM})
+if(WIN32)
+    # MinGW's default thread model has no std::mutex; the tests are single-threaded.
+    target_compile_definitions(mc_doctest INTERFACE DOCTEST_CONFIG_NO_MULTITHREADING)
+endif()
 
 # mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
 # Builds a test program and registers it with CTest. Windows test programs run

@@ -1,0 +1,54 @@
+// Process entry: single-instance start-up around the login window.
+#include <windows.h>
+#include <ole2.h>
+
+#include "config/client_config.h"
+#include "toolkit/win32/paint_manager.h"
+#include "windows/login_window.h"
+
+namespace {
+
+constexpr UINT kSettingsResourceId = 104;
+constexpr DWORD kLoginWindowStyle = 0x96C80000;   // WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS
+
+void ReleaseCom() {
+    ::OleUninitialize();
+    ::CoUninitialize();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    ::CoInitialize(nullptr);
+    ::OleInitialize(nullptr);
+
+    CPaintManagerUI::SetInstance(instance);
+    CPaintManagerUI::SetResourceDll(instance);
+
+    CConfigMarkup settings;
+    settings.LoadConfigResource(kSettingsResourceId);
+    settings.FillClientConfig(GetClientConfig());
+
+    CMicroClientLogin* login = GetLoginWindow();
+    if (login == nullptr) return -1;
+
+    const wchar_t* clientName = GetClientConfig()->GetClientName().GetData();
+    HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, clientName);
+    if (running != nullptr) {
+        ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_OK | MB_ICONINFORMATION);
+        ::CloseHandle(running);
+        ReleaseCom();
+        return 0;
+    }
+    HANDLE guard = ::CreateMutexW(nullptr, FALSE, clientName);
+
+    login->Create(nullptr, L"Vantrel", kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
+    login->CenterWindow();
+    ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
+
+    CPaintManagerUI::MessageLoop();
+
+    if (guard != nullptr) ::CloseHandle(guard);
+    ReleaseCom();
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The login window: the first window the player sees. A see-through skinned
+// window with the login artwork, a minimise and a close button placed from the
+// settings, and the login page frame laid over its web area. Its destruction
+// ends the program's message loop.
+#pragma once
+
+#include "toolkit/win32/window_impl_base.h"
+
+class CControlUI;
+
+class CMicroClientLogin : public WindowImplBase {
+public:
+    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    void OnClick(TNotifyUI& msg) override;
+    CUIString GetLayoutFolder() override { return L".\\"; }
+    CUIString GetLayoutFile() override { return L"login.xml"; }
+    // Return and Escape do nothing in this window.
+    LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
+    UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
+    UINT GetResourceID() const override { return 101; }
+    LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+};
+
+// The single login window object: created on the first call, null once it
+// has been destroyed.
+CMicroClientLogin* GetLoginWindow();
+
+// Makes `control` floating at (left, top) with the given size, as given, even
+// when negative. False for a missing control.
+bool PlaceFloatControl(CControlUI* control, int left, int top, int width, int height);
