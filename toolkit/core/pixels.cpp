@@ -45,6 +45,35 @@ bool FitsLimits(int32_t width, int32_t height, uint64_t maxPixels) {
     return uint64_t(width) * uint64_t(height) <= maxPixels;
 }
 
+// PNG framing: an 8-byte signature, then chunks of a 4-byte big-endian data
+// length, a 4-byte type, the data and a 4-byte checksum, the last of type IEND.
+constexpr size_t kPngSignatureSize = 8;
+constexpr size_t kChunkLengthSize = 4;
+constexpr size_t kChunkTypeSize = 4;
+constexpr size_t kChunkCrcSize = 4;
+constexpr size_t kChunkFrameSize = kChunkLengthSize + kChunkTypeSize + kChunkCrcSize;
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Whether every chunk up to IEND lies wholly inside the bytes. The decoder
+// grows its buffer for compressed data by a chunk's declared length before it
+// finds out that the bytes are not there, so a damaged length would make it
+// allocate up to a gigabyte; such input is refused here instead.
+bool ChunksFitInput(const uint8_t* bytes, size_t size) {
+    if (size < kPngSignatureSize) return false;
+    size_t at = kPngSignatureSize;
+    while (size - at >= kChunkFrameSize) {
+        const uint32_t length = ReadBigEndian32(bytes + at);
+        if (length > size - at - kChunkFrameSize) return false;
+        const uint8_t* type = bytes + at + kChunkLengthSize;
+        if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') return true;
+        at += kChunkFrameSize + length;
+    }
+    return false;
+}
+
 struct StbFree {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
@@ -102,6 +131,8 @@ ImageStatus DecodeImage(const uint8_t* bytes, size_t size, uint32_t mask, PixelI
     // The decoder takes the length as an int.
     if (size > size_t(INT_MAX)) return ImageStatus::TooLarge;
     const int length = static_cast<int>(size);
+
+    if (!ChunksFitInput(bytes, size)) return ImageStatus::NotDecodable;
 
     // Read the header first so that an absurd size is refused before the
     // decoder allocates for it.

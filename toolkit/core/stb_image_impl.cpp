@@ -10,6 +10,10 @@
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
+// The decoder copies zero bytes from or to a null buffer when a PNG holds an
+// empty data chunk (memcpy with length 0), which is harmless but trips the
+// sanitizer's non-null check; only that one check is switched off here.
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
 #elif defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -19,6 +23,7 @@
 #include <stb/stb_image.h>
 
 #if defined(__clang__)
+#pragma clang attribute pop
 #pragma clang diagnostic pop
 #elif defined(__GNUC__)
 #pragma GCC diagnostic pop
