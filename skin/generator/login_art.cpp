@@ -368,21 +368,20 @@ void DrawCornerOrnament(Canvas& c, Vec2 at) {
 }
 
 // Frame around the web area: a dark inset line and a thin gold line just
-// outside it; the area itself is one plain colour.
-void DrawWebArea(Canvas& c) {
+// outside it.
+void DrawWebAreaFrame(Canvas& c) {
     Box outer = Grow(kWebArea, 3);
     c.Fill(Grow(outer, 2), [&](Vec2 p) { return RoundBoxDistance(p, TopLeft(outer), BottomRight(outer), 3); },
            [](Vec2) { return WithAlpha(kGoldMid, 0.8); });
     Box inner = Grow(kWebArea, 2);
     c.Set(inner, Rgb(6, 8, 16));
-    c.Set(kWebArea, kWebAreaColor);
 }
 
 // The plate behind the minimise and close buttons, with a round socket
 // behind each.
 void DrawButtonPlate(Canvas& c) {
-    const Vec2 tl{double(kMinimiseButton.left) - 8, double(kMinimiseButton.top) - 7};
-    const Vec2 br{double(kCloseButton.right) + 8, double(kCloseButton.bottom) + 7};
+    const Vec2 tl{double(kMinimiseButton.left) - 7, double(kMinimiseButton.top) - 5};
+    const Vec2 br{double(kCloseButton.right) + 7, double(kCloseButton.bottom) + 4};
     Box area{int(tl.x) - 3, int(tl.y) - 3, int(br.x) + 3, int(br.y) + 3};
     auto plate = [&](Vec2 p) { return RoundBoxDistance(p, tl, br, 10); };
     c.Fill(area, [&](Vec2 p) { return plate(p) - 1.5; }, [](Vec2) { return Rgb(8, 6, 4); });
@@ -430,9 +429,11 @@ void DrawPanel(Canvas& c) {
     for (Vec2 corner : {TopLeft(kPanel), BottomRight(kPanel), Vec2{double(kPanel.right), double(kPanel.top)},
                         Vec2{double(kPanel.left), double(kPanel.bottom)}})
         DrawCornerOrnament(c, corner);
-    DrawWebArea(c);
+    DrawWebAreaFrame(c);
     DrawPanelHeader(c);
     DrawButtonPlate(c);
+    // Last, so no decoration strays into the area the login page covers.
+    c.Set(kWebArea, kWebAreaColor);
 }
 
 // ------------------------------------------------------------ the title

@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""Checks of the shipped skin: the package the packer makes from it, the
+bytes of the three layouts, the images and the program icon.
+
+usage: check_skin.py [--skin DIR] [--icon FILE] [unittest options]
+Defaults are the repository's skin/ folder and resources/app.ico.
+"""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+import zlib
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PACKER = os.path.join(REPO, "tools", "skinpack", "skinpack.py")
+SKIN = os.path.join(REPO, "skin")
+ICON = os.path.join(REPO, "resources", "app.ico")
+
+# The archive order the toolkit's package is defined with.
+PACKAGE_ORDER = [
+    "close_h.png", "close_n.png", "close_p.png", "closebtn.png", "kefubtn.png", "login.xml", "loginBg.png",
+    "loginWebWnd.xml", "maxbtn.png", "minibtn.png", "minimize_h.png", "minimize_n.png", "minimize_p.png",
+    "PlayGameBg.png", "playGameWindow.xml", "refreshbtn.png",
+]
+
+BOM = b"\xef\xbb\xbf"
+DECLARATION = b'<?xml version="1.0" encoding="utf-8" standalone="yes"?>'
+
+# ----------------------------------------------------------------- helpers
+
+
+class Png:
+    """A decoded 8-bit RGBA PNG (the only kind the skin ships)."""
+
+    SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+    def __init__(self, path):
+        data = read_bytes(path)
+        if not data.startswith(self.SIGNATURE):
+            raise ValueError(f"{path}: not a PNG")
+        pos, idat = len(self.SIGNATURE), b""
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            if kind == b"IHDR":
+                (self.width, self.height, self.depth, self.color_type,
+                 _, _, self.interlace) = struct.unpack(">IIBBBBB", body)
+            elif kind == b"IDAT":
+                idat += body
+            pos += 12 + length
+        self.pixels = self._unfilter(zlib.decompress(idat)) if self.is_rgba8() else None
+
+    def is_rgba8(self):
+        return self.depth == 8 and self.color_type == 6 and self.interlace == 0
+
+    def _unfilter(self, raw):
+        stride = self.width * 4
+        out = bytearray()
+        prev = bytearray(stride)
+        pos = 0
+        for _ in range(self.height):
+            kind = raw[pos]
+            line = bytearray(raw[pos + 1:pos + 1 + stride])
+            pos += 1 + stride
+            for i in range(stride):
+                left = line[i - 4] if i >= 4 else 0
+                up = prev[i]
+                corner = prev[i - 4] if i >= 4 else 0
+                if kind == 1:
+                    line[i] = (line[i] + left) & 255
+                elif kind == 2:
+                    line[i] = (line[i] + up) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 255
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+            out += line
+            prev = line
+        return bytes(out)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 4
+        return tuple(self.pixels[i:i + 4])
+
+    def alphas(self):
+        return self.pixels[3::4]
+
+    def mean_rgb(self, left, top, right, bottom):
+        total = [0, 0, 0]
+        for y in range(top, bottom):
+            for x in range(left, right):
+                for k, v in enumerate(self.pixel(x, y)[:3]):
+                    total[k] += v
+        n = (right - left) * (bottom - top)
+        return [v / n for v in total]
+
+
+def read_bytes(path):
+    with open(path, "rb") as handle:
+        return handle.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as handle:
+        handle.write(data)
+
+
+def run_packer(skin, order, out):
+    return subprocess.run([sys.executable, PACKER, "--skin", skin, "--order", order, "--out", out],
+                          capture_output=True, text=True)
+
+
+def luminance(rgb):
+    return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]
+
+
+# ----------------------------------------------------------------- package
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.zip_path = os.path.join(cls.temp.name, "skin.zip")
+        result = run_packer(SKIN, os.path.join(SKIN, "package.txt"), cls.zip_path)
+        if result.returncode != 0:
+            raise AssertionError(f"packer failed: {result.stderr}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def test_entries_in_order_all_deflated_at_root(self):
+        with zipfile.ZipFile(self.zip_path) as archive:
+            infos = archive.infolist()
+            self.assertEqual([i.filename for i in infos], PACKAGE_ORDER)
+            self.assertEqual(archive.comment, b"")
+            for info in infos:
+                self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED, info.filename)
+            self.assertIsNone(archive.testzip())
+
+    def test_local_headers_hold_raw_deflate_of_the_skin_files(self):
+        # Read each entry the way the toolkit does: local header, then the
+        # data inflated as a raw deflate stream; it must equal the skin file.
+        data = read_bytes(self.zip_path)
+        with zipfile.ZipFile(self.zip_path) as archive:
+            for info in archive.infolist():
+                offset = info.header_offset
+                signature, _, flags, method = struct.unpack("<IHHH", data[offset:offset + 10])
+                self.assertEqual(signature, 0x04034B50)
+                self.assertEqual(method, 8, info.filename)
+                self.assertEqual(flags & 0x8, 0, f"{info.filename}: sizes must be in the local header")
+                name_len, extra_len = struct.unpack("<HH", data[offset + 26:offset + 30])
+                start = offset + 30 + name_len + extra_len
+                inflated = zlib.decompressobj(-15).decompress(data[start:start + info.compress_size])
+                expected = read_bytes(os.path.join(SKIN, info.filename))
+                self.assertEqual(inflated, expected, info.filename)
+
+    def test_packing_twice_gives_identical_bytes(self):
+        second = os.path.join(self.temp.name, "again.zip")
+        self.assertEqual(run_packer(SKIN, os.path.join(SKIN, "package.txt"), second).returncode, 0)
+        self.assertEqual(read_bytes(second), read_bytes(self.zip_path))
+
+
+class PackerErrorTest(unittest.TestCase):
+    CASES = [
+        # (order file text, files present in the skin folder)
+        ("a.xml\nmissing.png\n", ["a.xml"]),
+        ("sub/a.xml\n", ["a.xml"]),
+        ("sub\\a.xml\n", ["a.xml"]),
+        ("..\n", ["a.xml"]),
+        ("a.xml\nA.XML\n", ["a.xml"]),
+        ("\n\n", ["a.xml"]),
+        ("\u00e4.xml\n", ["\u00e4.xml"]),
+    ]
+
+    def test_bad_order_fails_and_leaves_output_untouched(self):
+        for order_text, files in self.CASES:
+            with self.subTest(order=order_text), tempfile.TemporaryDirectory() as temp:
+                skin = os.path.join(temp, "skin")
+                os.mkdir(skin)
+                for name in files:
+                    write_bytes(os.path.join(skin, name), b"x")
+                order = os.path.join(temp, "order.txt")
+                write_bytes(order, order_text.encode("utf-8"))
+                out = os.path.join(temp, "out.zip")
+                write_bytes(out, b"previous")
+                result = run_packer(skin, order, out)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("skinpack:", result.stderr)
+                self.assertEqual(read_bytes(out), b"previous")
+                self.assertEqual(sorted(os.listdir(temp)), ["order.txt", "out.zip", "skin"])
+
+    def test_tiny_entry_is_still_deflated(self):
+        with tempfile.TemporaryDirectory() as temp:
+            write_bytes(os.path.join(temp, "t.xml"), b"<")
+            order = os.path.join(temp, "order.txt")
+            write_bytes(order, b"t.xml\r\n")
+            out = os.path.join(temp, "out.zip")
+            self.assertEqual(run_packer(temp, order, out).returncode, 0)
+            with zipfile.ZipFile(out) as archive:
+                info = archive.getinfo("t.xml")
+                self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED)
+                self.assertEqual(archive.read(info), b"<")
+
+
+# ----------------------------------------------------------------- layouts
+
+
+class LayoutBytesTest(unittest.TestCase):
+    # (entry, starts with a byte-order mark, ASCII only, indented with tabs)
+    CASES = [
+        ("login.xml", False, False, False),
+        ("loginWebWnd.xml", False, True, False),
+        ("playGameWindow.xml", True, False, True),
+    ]
+
+    def test_encoding_line_ends_and_declaration(self):
+        for name, bom, ascii_only, tabs in self.CASES:
+            with self.subTest(layout=name):
+                data = read_bytes(os.path.join(SKIN, name))
+                self.assertEqual(data.startswith(BOM), bom)
+                body = data[len(BOM):] if bom else data
+                body.decode("ascii" if ascii_only else "utf-8")
+                self.assertTrue(body.startswith(DECLARATION + b"\r\n"))
+                self.assertTrue(body.endswith(b"\r\n"))
+                self.assertEqual(body.count(b"\n"), body.count(b"\r\n"), "bare line feed")
+                self.assertEqual(body.count(b"\r"), body.count(b"\r\n"), "bare carriage return")
+                lines = body.split(b"\r\n")[1:-1]
+                indents = {line[:len(line) - len(line.lstrip())] for line in lines}
+                if tabs:
+                    self.assertTrue(all(set(i) <= {ord("\t")} for i in indents), "indent other than tabs")
+                    self.assertGreater(max(len(i) for i in indents), 0)
+
+    def test_markup_dialect_traps(self):
+        for name, _, _, _ in self.CASES:
+            with self.subTest(layout=name):
+                text = read_bytes(os.path.join(SKIN, name)).decode("utf-8-sig")
+                # The reader takes "/>" straight after a name as an open tag.
+                for i in range(len(text)):
+                    if text.startswith("/>", i):
+                        self.assertIn(text[i - 1], ' \t"', f"'/>' at {i} follows neither a blank nor a quote")
+                # Apostrophes in image descriptions are written as references.
+                self.assertNotIn("'", text)
+                # Single-quoted attribute values do not exist in the dialect.
+                ElementTree.fromstring(text.encode("utf-8"))
+
+
+def button(name, extra, strip):
+    cells = ["0,0,27,27", "27,0,54,27", "54,0,81,27"]
+    attributes = [("name", name)] + extra + [
+        ("width", "27"), ("height", "27"), ("textcolor", "#FF000000"), ("disabledtextcolor", "#FFA7A6AA"),
+        ("align", "center")]
+    for key, cell in zip(["normalimage", "hotimage", "pushedimage"], cells):
+        attributes.append((key, f"file='{strip}' source='{cell}'"))
+    return ("Button", attributes, [])
+
+
+def login_button(name, size, image):
+    size_attributes = [("width", "8"), ("height", "8")] if size else []
+    return ("Button", [("name", name), ("float", "true"), ("pos", "0,0,0,0")] + size_attributes + [
+        ("maxheight", "26"), ("maxwidth", "28"), ("textcolor", "#FF000000"), ("disabledtextcolor", "#FFA7A6AA"),
+        ("align", "center"), ("normalimage", f"file='{image}_n.png'"), ("hotimage", f"file='{image}_h.png'"),
+        ("pushedimage", f"file='{image}_p.png'")], [])
+
+
+FONT = ("Font", [("name", "新宋体"), ("size", "15"), ("bold", "true"), ("italic", "false")], [])
+BROWSER = ("WebBrowser", [("name", "WebBrowser"), ("clsid", "{8856F961-340A-11D0-A96B-00C04FD705A2}"),
+                          ("autonavi", "true"), ("delaycreate", "true")], [])
+
+
+def leaf(element, *attributes):
+    return (element, list(attributes), [])
+
+
+# Element, attributes in document order, children: the layouts as the window
+# code and the toolkit rely on them.
+EXPECTED_LAYOUTS = {
+    "login.xml": ("Window", [("bktrans", "true")], [
+        FONT,
+        ("Container", [("name", "ContainerUI1")], [
+            ("VerticalLayout", [("name", "VerticalLayoutUI1"), ("bkimage", "file='loginBg.png'  mask='0xffff00ff'")], [
+                login_button("minbtn", True, "minimize"),
+                login_button("closebtn", False, "close"),
+            ]),
+        ]),
+    ]),
+    "loginWebWnd.xml": ("Window", [("caption", "0,0,0,98")], [("VerticalLayout", [], [BROWSER])]),
+    "playGameWindow.xml": ("Window", [("size", "634,423"), ("sizebox", "4,4,6,6"), ("caption", "0,0,0,98"),
+                                      ("roundcorner", "5,5")], [
+        FONT,
+        ("Container", [], [
+            ("VerticalLayout", [("bkimage", "file='PlayGameBg.png' corner='10,32,10,10' mask='0xffff00ff'")], [
+                ("HorizontalLayout", [("height", "32")], [
+                    ("HorizontalLayout", [("width", "330")], [
+                        leaf("VerticalLayout", ("width", "10")),
+                        ("VerticalLayout", [("width", "16")], [
+                            leaf("VerticalLayout", ("height", "9")),
+                            leaf("VerticalLayout", ("name", "logo"), ("width", "16"), ("height", "16")),
+                        ]),
+                        leaf("VerticalLayout", ("width", "4")),
+                        leaf("Label", ("name", "titelLabel"), ("text", ""), ("textcolor", "#00FFFBF0"),
+                             ("disabledtextcolor", "#FFA7A6AA")),
+                    ]),
+                    leaf("VerticalLayout", ("pos", "0,0,0,0")),
+                    ("HorizontalLayout", [("width", "135")], [
+                        button("kefubtn", [("tooltip", "客服")], "kefubtn.png"),
+                        button("refreshbtn", [], "refreshbtn.png"),
+                        button("minbtn", [], "minibtn.png"),
+                        button("restorebtn", [], "maxbtn.png"),
+                        button("maxbtn", [("visible", "false")], "maxbtn.png"),
+                        button("closebtn", [], "closebtn.png"),
+                    ]),
+                ]),
+                ("HorizontalLayout", [], [leaf("VerticalLayout", ("width", "2")), BROWSER,
+                                          leaf("VerticalLayout", ("width", "2"))]),
+                leaf("VerticalLayout", ("height", "2")),
+            ]),
+        ]),
+    ]),
+}
+
+
+def as_tree(element):
+    return (element.tag, list(element.attrib.items()), [as_tree(child) for child in element])
+
+
+class LayoutContentTest(unittest.TestCase):
+    def test_elements_and_attribute_order(self):
+        for name, expected in EXPECTED_LAYOUTS.items():
+            with self.subTest(layout=name):
+                root = ElementTree.fromstring(read_bytes(os.path.join(SKIN, name)).decode("utf-8-sig"))
+                self.assertEqual(as_tree(root), expected)
+
+    def test_every_named_image_is_in_the_package(self):
+        images = set()
+        for name in EXPECTED_LAYOUTS:
+            text = read_bytes(os.path.join(SKIN, name)).decode("utf-8-sig").replace("&apos;", "'")
+            images.update(part.split("'")[1] for part in text.split("file=")[1:])
+        self.assertEqual(images, {n for n in PACKAGE_ORDER if n.endswith(".png")})
+
+
+# ----------------------------------------------------------------- images
+
+
+class ImageTest(unittest.TestCase):
+    SIZES = {
+        "loginBg.png": (1235, 728),
+        "minimize_n.png": (31, 32), "minimize_h.png": (31, 32), "minimize_p.png": (31, 32),
+        "close_n.png": (41, 42), "close_h.png": (41, 42), "close_p.png": (41, 42),
+        "PlayGameBg.png": (126, 101),
+        "kefubtn.png": (81, 27), "refreshbtn.png": (81, 27), "minibtn.png": (81, 27), "maxbtn.png": (81, 27),
+        "closebtn.png": (81, 27),
+    }
+    STRIPS = ["kefubtn.png", "refreshbtn.png", "minibtn.png", "maxbtn.png", "closebtn.png"]
+    images = {}
+
+    @classmethod
+    def image(cls, name):
+        if name not in cls.images:
+            cls.images[name] = Png(os.path.join(SKIN, name))
+        return cls.images[name]
+
+    def test_sizes_and_pixel_format(self):
+        for name, size in self.SIZES.items():
+            with self.subTest(image=name):
+                png = self.image(name)
+                self.assertTrue(png.is_rgba8(), "8-bit RGBA, not interlaced")
+                self.assertEqual((png.width, png.height), size)
+
+    def test_game_frame_transparent_pixels_are_exactly_the_corners(self):
+        png = self.image("PlayGameBg.png")
+        w, h = png.width, png.height
+        top = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (0, 2)]
+        bottom = [(0, h - 1), (1, h - 1), (0, h - 2)]
+        corners = set()
+        for x, y in top + bottom:
+            corners.update({(x, y), (w - 1 - x, y)})
+        self.assertEqual(len(corners), 18)
+        transparent = {(x, y) for y in range(h) for x in range(w) if png.pixel(x, y)[3] == 0}
+        self.assertEqual(transparent, corners)
+        self.assertTrue(all(png.pixel(x, y)[3] == 255 for y in range(h) for x in range(w) if (x, y) not in corners))
+
+    def test_game_frame_rings(self):
+        # Outline grey; below the band a light blue line, a dark grey line
+        # and a black centre; the band is blue.
+        png = self.image("PlayGameBg.png")
+        w, h = png.width, png.height
+        grey = png.pixel(w // 2, 0)[:3]
+        self.assertTrue(grey[0] == grey[1] == grey[2] and grey[0] > 60, grey)
+        for x, y in [(w // 2, h - 1), (0, h // 2), (w - 1, h // 2)]:
+            self.assertEqual(png.pixel(x, y)[:3], grey)
+        for x, y in [(1, 60), (w - 2, 60), (w // 2, h - 2), (w // 2, 31)]:
+            r, g, b, _ = png.pixel(x, y)
+            self.assertTrue(b > r + 60 and b > 150, (x, y, r, g, b))
+        for x, y in [(2, 60), (w - 3, 60), (w // 2, h - 3), (w // 2, 32)]:
+            r, g, b, _ = png.pixel(x, y)
+            self.assertTrue(20 < r < 110 and abs(r - b) < 12, (x, y, r, g, b))
+        self.assertEqual(png.pixel(w // 2, 60)[:3], (0, 0, 0))
+        for y in range(1, 31):
+            r, g, b, _ = png.pixel(w // 2, y)
+            self.assertGreater(b, r + 60, y)
+
+    def test_button_strips_opaque_with_lighter_hot_and_darker_pushed_cells(self):
+        for name in self.STRIPS:
+            with self.subTest(image=name):
+                png = self.image(name)
+                self.assertEqual(set(png.alphas()), {255})
+                normal, hot, pushed = (luminance(png.mean_rgb(c * 27, 0, c * 27 + 27, 27)) for c in range(3))
+                self.assertGreater(hot, normal + 5)
+                self.assertLess(pushed, normal - 5)
+
+    def test_button_face_colours(self):
+        # (strip, cell, red face): the person on red, the power button red
+        # only while hot or pushed, the others blue. The face centre row of
+        # a cell (avoiding the symbol) decides.
+        cases = [("kefubtn.png", 0, True), ("kefubtn.png", 1, True), ("kefubtn.png", 2, True),
+                 ("closebtn.png", 0, False), ("closebtn.png", 1, True), ("closebtn.png", 2, True),
+                 ("refreshbtn.png", 0, False), ("minibtn.png", 0, False), ("maxbtn.png", 0, False)]
+        for name, cell, red in cases:
+            with self.subTest(image=name, cell=cell):
+                r, _, b = self.image(name).mean_rgb(cell * 27 + 4, 22, cell * 27 + 23, 24)
+                self.assertEqual(r > b, red, (r, b))
+
+    def test_round_buttons_soft_edged_on_transparent_surround(self):
+        for name in ["minimize_n.png", "minimize_h.png", "minimize_p.png",
+                     "close_n.png", "close_h.png", "close_p.png"]:
+            with self.subTest(image=name):
+                png = self.image(name)
+                w, h = png.width, png.height
+                for x, y in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)]:
+                    self.assertEqual(png.pixel(x, y)[3], 0)
+                self.assertEqual(png.pixel(w // 2, h // 2)[3], 255)
+                partial = sum(1 for a in png.alphas() if 0 < a < 255)
+                self.assertGreater(partial, w)
+
+    def test_login_background_outline_and_areas(self):
+        png = self.image("loginBg.png")
+        alphas = png.alphas()
+        n = len(alphas)
+        transparent = sum(1 for a in alphas if a == 0) / n
+        partial = sum(1 for a in alphas if 0 < a < 255) / n
+        self.assertTrue(0.28 <= transparent <= 0.40, transparent)
+        self.assertGreater(partial, 0.02)
+        # The mask 0xFFFF00FF of the layout must find nothing.
+        pixels = png.pixels
+        magenta = sum(1 for i in range(0, len(pixels), 4) if pixels[i:i + 4] == b"\xff\x00\xff\xff")
+        self.assertEqual(magenta, 0)
+        # The web area (loginWebRect) is one plain opaque colour.
+        web = {png.pixel(x, y) for y in range(247, 567) for x in range(468, 1069)}
+        self.assertEqual(len(web), 1, "web area is not a single colour")
+        self.assertEqual(next(iter(web))[3], 255)
+        # A plate lies behind the buttons at miniRect and closeRect.
+        for left, top, right, bottom in [(1057, 224, 1072, 239), (1075, 224, 1090, 239)]:
+            self.assertTrue(all(png.pixel(x, y)[3] == 255 for y in range(top, bottom) for x in range(left, right)))
+
+
+# ----------------------------------------------------------------- icon
+
+
+class IconTest(unittest.TestCase):
+    def test_directory_and_images(self):
+        data = read_bytes(ICON)
+        reserved, kind, count = struct.unpack("<HHH", data[:6])
+        self.assertEqual((reserved, kind), (0, 1))
+        sizes = []
+        for i in range(count):
+            w, h, colours, _, planes, bits, length, offset = struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i])
+            size = w or 256
+            sizes.append(size)
+            self.assertEqual((h or 256, colours, planes, bits), (size, 0, 1, 32))
+            self.assertLessEqual(offset + length, len(data))
+            image = data[offset:offset + length]
+            if image.startswith(Png.SIGNATURE):
+                self.assertEqual(size, 256, "only the 256 image is PNG")
+                self.assertEqual(struct.unpack(">II", image[16:24]), (256, 256))
+                continue
+            header_size, bw, bh, bplanes, bbits = struct.unpack("<IiiHH", image[:16])
+            self.assertEqual((header_size, bw, bh, bplanes, bbits), (40, size, 2 * size, 1, 32))
+            mask_stride = (size + 31) // 32 * 4
+            self.assertEqual(length, 40 + size * size * 4 + mask_stride * size)
+            alphas = image[40 + 3:40 + size * size * 4:4]
+            self.assertTrue(0 in alphas and 255 in alphas, "icon needs a transparent surround and opaque body")
+        self.assertEqual(sizes, [16, 32, 48, 256])
+
+
+def main():
+    global SKIN, ICON
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--skin", default=SKIN)
+    parser.add_argument("--icon", default=ICON)
+    args, rest = parser.parse_known_args()
+    SKIN, ICON = os.path.abspath(args.skin), os.path.abspath(args.icon)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
