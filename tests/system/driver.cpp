@@ -1,0 +1,151 @@
+#include "tests/system/driver.h"
+
+namespace systest {
+
+namespace {
+
+struct Search {
+    DWORD processId;
+    const std::wstring* className;
+    const std::wstring* title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId) return TRUE;
+    if (!search->className->empty() && WindowClass(window) != *search->className) return TRUE;
+    if (!search->title->empty() && WindowText(window) != *search->title) return TRUE;
+    search->found.push_back(window);
+    return TRUE;
+}
+
+template <typename Condition>
+bool WaitUntil(DWORD timeoutMs, Condition condition) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        Pause(50);
+    }
+}
+
+}  // namespace
+
+Process::~Process() {
+    Kill();
+}
+
+Process::Process(Process&& other) noexcept : m_info(other.m_info) { other.m_info = {}; }
+
+bool Process::Start(const std::wstring& exe, const std::wstring& arguments, int showCommand) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    if (showCommand >= 0) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(showCommand);
+    }
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    return ::CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &m_info) != FALSE;
+}
+
+bool Process::IsRunning() const {
+    return m_info.hProcess != nullptr && ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Process::WaitExit(DWORD timeoutMs) const {
+    if (m_info.hProcess == nullptr) return STILL_ACTIVE;
+    if (!WaitUntil(timeoutMs, [&] { return !IsRunning(); })) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    ::GetExitCodeProcess(m_info.hProcess, &code);
+    return code;
+}
+
+void Process::Kill() {
+    if (m_info.hProcess != nullptr) {
+        if (IsRunning()) {
+            ::TerminateProcess(m_info.hProcess, 255);
+            ::WaitForSingleObject(m_info.hProcess, 5000);
+        }
+        ::CloseHandle(m_info.hProcess);
+        ::CloseHandle(m_info.hThread);
+    }
+    m_info = {};
+}
+
+std::vector<HWND> FindWindows(DWORD processId, const std::wstring& className, const std::wstring& title) {
+    Search search{processId, &className, &title, {}};
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitWindow(DWORD processId, const std::wstring& className, const std::wstring& title, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        std::vector<HWND> windows = FindWindows(processId, className, title);
+        found = windows.empty() ? nullptr : windows.front();
+        return found != nullptr;
+    });
+    return found;
+}
+
+HWND WaitMessageBox(DWORD processId, DWORD timeoutMs) {
+    return WaitWindow(processId, L"#32770", L"", timeoutMs);
+}
+
+bool WaitGone(HWND window, DWORD timeoutMs) {
+    return WaitUntil(timeoutMs, [&] { return !::IsWindow(window); });
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t buffer[512] = {};
+    ::GetWindowTextW(window, buffer, 512);
+    return buffer;
+}
+
+std::wstring WindowClass(HWND window) {
+    wchar_t buffer[256] = {};
+    ::GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+std::wstring MessageBoxText(HWND box) {
+    // The message of a standard message box is its static control 0xFFFF.
+    HWND text = ::GetDlgItem(box, 0xFFFF);
+    return text != nullptr ? WindowText(text) : std::wstring();
+}
+
+bool PressDialogButton(HWND box, int buttonId) {
+    HWND button = ::GetDlgItem(box, buttonId);
+    if (button == nullptr) return false;
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return true;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT rc = {};
+    ::GetClientRect(window, &rc);
+    POINT topLeft = {rc.left, rc.top};
+    POINT bottomRight = {rc.right, rc.bottom};
+    ::ClientToScreen(window, &topLeft);
+    ::ClientToScreen(window, &bottomRight);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void Pause(DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+}  // namespace systest

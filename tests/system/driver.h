@@ -1,0 +1,62 @@
+// A small driver for system tests: starts a real program under test, finds
+// its windows and message boxes, reads their texts, presses their buttons and
+// collects exit codes. Every wait is bounded.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace systest {
+
+constexpr DWORD kDefaultTimeoutMs = 20000;
+
+// A started program. The destructor ends it if it is still running, so a
+// failing test never leaves a shell behind for the next one.
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    Process(Process&& other) noexcept;
+
+    // Starts `exe` with an optional command line tail and show command
+    // (STARTF_USESHOWWINDOW when showCommand >= 0). False when it cannot start.
+    bool Start(const std::wstring& exe, const std::wstring& arguments = L"", int showCommand = -1);
+    DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
+    bool IsRunning() const;
+    // Waits for the exit; returns the exit code, or STILL_ACTIVE on time-out.
+    DWORD WaitExit(DWORD timeoutMs = kDefaultTimeoutMs) const;
+    void Kill();
+
+private:
+    PROCESS_INFORMATION m_info = {};
+};
+
+// Top-level windows of a process, optionally filtered by class and title
+// (an empty filter matches anything).
+std::vector<HWND> FindWindows(DWORD processId, const std::wstring& className = L"", const std::wstring& title = L"");
+// Waits until a top-level window of the process with that class and title exists.
+HWND WaitWindow(DWORD processId, const std::wstring& className, const std::wstring& title,
+                DWORD timeoutMs = kDefaultTimeoutMs);
+// Waits until the process shows a message box (dialog class "#32770").
+HWND WaitMessageBox(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
+// Waits until a window no longer exists.
+bool WaitGone(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
+
+std::wstring WindowText(HWND window);
+std::wstring WindowClass(HWND window);
+// The message text of a message box (its static text control).
+std::wstring MessageBoxText(HWND box);
+// Clicks the button with that identifier (IDOK, IDYES, ...) in a dialog.
+bool PressDialogButton(HWND box, int buttonId);
+// The client rectangle of a window in screen coordinates.
+RECT ClientRectOnScreen(HWND window);
+
+// Lets time pass while this thread keeps pumping its own messages.
+void Pause(DWORD ms);
+
+}  // namespace systest
