@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Checks the shipped executable's headers: a 32-bit GUI program, stripped,
 # importing nothing but Windows' own DLLs.
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
