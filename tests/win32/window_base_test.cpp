@@ -1,0 +1,227 @@
+// The skinned window base on real windows: where the layout puts the
+// controls, hit-testing, the rounded region, see-through painting, system
+// commands and maximising to the work area.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include "tests/win32/test_window.h"
+
+namespace {
+
+UIRect ClientRect(HWND window) {
+    RECT r = {};
+    ::GetClientRect(window, &r);
+    return UIRect{r.left, r.top, r.right, r.bottom};
+}
+
+// The colour on screen at a client point, as 0xRRGGBB.
+uint32_t ScreenColourAt(HWND window, POINT p) {
+    HDC dc = ::GetDC(window);
+    const COLORREF c = ::GetPixel(dc, p.x, p.y);
+    ::ReleaseDC(window, dc);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+LRESULT HitTest(HWND window, int x, int y) {
+    POINT p = {x, y};
+    ::ClientToScreen(window, &p);
+    return ::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+}
+
+}  // namespace
+
+TEST_CASE("a window built from a layout shows its controls where the layout rules put them") {
+    TestWindow window(L"placement.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    CHECK(window.initCount == 1);
+    PumpMessages();
+
+    // `size` sized the window; there is no frame, so the client area is the window.
+    RECT outer = {};
+    ::GetWindowRect(hwnd, &outer);
+    CHECK(outer.right - outer.left == 400);
+    CHECK(outer.bottom - outer.top == 300);
+    CHECK(ClientRect(hwnd) == UIRect{0, 0, 400, 300});
+    CHECK((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == 0);
+
+    // A label without a fixed height asks for its font's height plus 4.
+    const int titleHeight = window.Manager().GetFonts().Get(0).tm.tmHeight + 4;
+    const int rowTop = 10 + titleHeight;
+    const int restTop = rowTop + 60;
+    struct Expected {
+        const wchar_t* name;
+        UIRect rect;
+        POINT sample;      // a point of the control that no child or text covers
+        uint32_t colour;
+    };
+    const Expected expected[] = {
+        {L"root", {0, 0, 400, 300}, {5, 5}, 0x202020},
+        {L"title", {10, 10, 390, rowTop}, {385, 12}, 0x0000FF},
+        {L"row", {10, rowTop, 390, restTop}, {200, restTop - 2}, 0x00FF00},
+        {L"left", {10, rowTop, 110, restTop - 6}, {12, rowTop + 2}, 0xFF0000},
+        {L"fill", {110, rowTop, 310, restTop - 6}, {112, rowTop + 2}, 0xFFFF00},
+        {L"right", {310, rowTop, 390, restTop - 6}, {312, rowTop + 2}, 0xFF00FF},
+        {L"rest", {10, restTop, 390, 290}, {12, restTop + 2}, 0x00FFFF},
+        {L"floater", {20, restTop + 10, 70, restTop + 40}, {22, restTop + 12}, 0x808080},
+    };
+    for (const Expected& e : expected) {
+        INFO("control ", Narrow(e.name));
+        CControlUI* control = window.Find(e.name);
+        REQUIRE(control != nullptr);
+        CHECK(control->GetPos() == e.rect);
+        CHECK(ScreenColourAt(hwnd, e.sample) == e.colour);
+    }
+}
+
+TEST_CASE("WM_NCHITTEST answers from the sizing zones and the caption area") {
+    TestWindow window(L"hittest.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    PumpMessages();
+    REQUIRE(ClientRect(hwnd) == UIRect{0, 0, 634, 423});
+
+    struct Case {
+        int x, y;
+        LRESULT normal;     // not maximised
+    };
+    // Label 0..200, button 200..300, layout 300..634 across the top 120 pixels.
+    const Case cases[] = {
+        {3, 200, HTLEFT},          {4, 200, HTCLIENT},        {629, 200, HTRIGHT},
+        {628, 200, HTCLIENT},      {2, 2, HTTOPLEFT},         {629, 418, HTBOTTOMRIGHT},
+        {300, 3, HTTOP},           {300, 4, HTCAPTION},       {300, 418, HTBOTTOM},
+        {300, 417, HTCLIENT},      {629, 2, HTTOPRIGHT},      {2, 418, HTBOTTOMLEFT},
+        {100, 97, HTCAPTION},      {250, 97, HTCLIENT},       {400, 97, HTCAPTION},
+        {100, 98, HTCLIENT},       {400, 98, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.x);
+        CAPTURE(c.y);
+        CHECK(HitTest(hwnd, c.x, c.y) == c.normal);
+    }
+
+    // Maximised there are no sizing zones: the edges answer as the inside does.
+    ::ShowWindow(hwnd, SW_MAXIMIZE);
+    PumpMessages();
+    REQUIRE(::IsZoomed(hwnd));
+    const UIRect client = ClientRect(hwnd);
+    struct MaxCase {
+        int x, y;
+        LRESULT expected;
+    };
+    const MaxCase maximised[] = {
+        {3, 200, HTCLIENT},
+        {client.right - 3, 200, HTCLIENT},
+        {2, 2, HTCAPTION},
+        {client.right - 2, client.bottom - 2, HTCLIENT},
+        {250, 50, HTCLIENT},
+    };
+    for (const MaxCase& c : maximised) {
+        CAPTURE(c.x);
+        CAPTURE(c.y);
+        CHECK(HitTest(hwnd, c.x, c.y) == c.expected);
+    }
+}
+
+TEST_CASE("roundcorner sets a rounded region at every size change, but not while minimised") {
+    TestWindow window(L"roundcorner.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    PumpMessages();
+
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    struct Size {
+        int cx, cy;
+    };
+    for (const Size size : {Size{210, 150}, Size{321, 123}, Size{90, 260}}) {
+        CAPTURE(size.cx);
+        // Drop the region, so that only the size change can bring one back.
+        ::SetWindowRgn(hwnd, nullptr, FALSE);
+        ::SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        REQUIRE(::GetWindowRgn(hwnd, region) != ERROR);
+        RECT box = {};
+        ::GetRgnBox(region, &box);
+        CHECK(box.right == size.cx);
+        CHECK(box.bottom == size.cy);
+        // The corners are cut off; the middle of each edge is inside.
+        CHECK_FALSE(::PtInRegion(region, 0, 0));
+        CHECK_FALSE(::PtInRegion(region, size.cx - 1, size.cy - 1));
+        CHECK(::PtInRegion(region, size.cx / 2, 0));
+        CHECK(::PtInRegion(region, 0, size.cy / 2));
+    }
+
+    ::SetWindowRgn(hwnd, nullptr, FALSE);
+    ::ShowWindow(hwnd, SW_MINIMIZE);
+    PumpMessages();
+    REQUIRE(::IsIconic(hwnd));
+    CHECK(::GetWindowRgn(hwnd, region) == ERROR);
+
+    ::ShowWindow(hwnd, SW_RESTORE);
+    PumpMessages();
+    CHECK(::GetWindowRgn(hwnd, region) != ERROR);
+    ::DeleteObject(region);
+}
+
+TEST_CASE("roundcorner 0,0 sets no region") {
+    TestWindow window(L"squarecorner.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    CHECK(::GetWindowRgn(hwnd, region) == ERROR);
+    ::DeleteObject(region);
+}
+
+TEST_CASE("a bktrans window becomes layered at its first paint") {
+    TestWindow window(L"seethrough.xml");
+    // Created hidden, so that nothing has painted yet.
+    HWND hwnd = window.Create(nullptr, L"test", WS_OVERLAPPEDWINDOW, 0, 60, 60, 0, 0);
+    REQUIRE(hwnd != nullptr);
+    CHECK((::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) == 0);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(hwnd);
+    PumpMessages();
+    CHECK((::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0);
+}
+
+TEST_CASE("a maximised window covers the work area of its monitor") {
+    RECT savedWork = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &savedWork, 0);
+    // Leave a strip at the bottom, as a taskbar would.
+    RECT work = savedWork;
+    work.bottom -= 40;
+    ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{work.left, work.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+
+    TestWindow window(L"hittest.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    PumpMessages();
+    REQUIRE(::IsZoomed(hwnd));
+    RECT placed = {};
+    ::GetWindowRect(hwnd, &placed);
+    CHECK(placed.left == monitor.rcWork.left);
+    CHECK(placed.top == monitor.rcWork.top);
+    CHECK(placed.right == monitor.rcWork.right);
+    CHECK(placed.bottom == monitor.rcWork.bottom);
+    ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWork, 0);
+}
+
+TEST_CASE("SC_CLOSE becomes WM_CLOSE; other system commands take their default course") {
+    TestWindow window(L"buttons.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    CHECK(::IsIconic(hwnd));
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    CHECK_FALSE(::IsIconic(hwnd));
+    // WM_CLOSE is not overridden by the test window, so the default destroys it.
+    ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    CHECK_FALSE(::IsWindow(hwnd));
+    CHECK(window.finalMessage);
+}
