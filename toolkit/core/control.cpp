@@ -139,41 +139,19 @@ void CControlUI::SetFixedXY(UIPoint xy) {
     NeedUpdate();
 }
 
-void CControlUI::SetFixedWidth(int32_t cx) {
-    if (cx < 0) return;
-    m_fixedSize.cx = cx;
+// Sizes and limits are never negative: a negative value is ignored.
+void CControlUI::SetSizeField(int32_t& field, int32_t value) {
+    if (value < 0) return;
+    field = value;
     NeedUpdate();
 }
 
-void CControlUI::SetFixedHeight(int32_t cy) {
-    if (cy < 0) return;
-    m_fixedSize.cy = cy;
-    NeedUpdate();
-}
-
-void CControlUI::SetMinWidth(int32_t cx) {
-    if (cx < 0) return;
-    m_minSize.cx = cx;
-    NeedUpdate();
-}
-
-void CControlUI::SetMinHeight(int32_t cy) {
-    if (cy < 0) return;
-    m_minSize.cy = cy;
-    NeedUpdate();
-}
-
-void CControlUI::SetMaxWidth(int32_t cx) {
-    if (cx < 0) return;
-    m_maxSize.cx = cx;
-    NeedUpdate();
-}
-
-void CControlUI::SetMaxHeight(int32_t cy) {
-    if (cy < 0) return;
-    m_maxSize.cy = cy;
-    NeedUpdate();
-}
+void CControlUI::SetFixedWidth(int32_t cx) { SetSizeField(m_fixedSize.cx, cx); }
+void CControlUI::SetFixedHeight(int32_t cy) { SetSizeField(m_fixedSize.cy, cy); }
+void CControlUI::SetMinWidth(int32_t cx) { SetSizeField(m_minSize.cx, cx); }
+void CControlUI::SetMinHeight(int32_t cy) { SetSizeField(m_minSize.cy, cy); }
+void CControlUI::SetMaxWidth(int32_t cx) { SetSizeField(m_maxSize.cx, cx); }
+void CControlUI::SetMaxHeight(int32_t cy) { SetSizeField(m_maxSize.cy, cy); }
 
 void CControlUI::SetPadding(const UIRect& padding) {
     m_padding = padding;
@@ -232,7 +210,7 @@ void CControlUI::ApplyAttributeList(const wchar_t* list) {
         if (*p != L'"') return;
         ++p;
         SetAttribute(name.c_str(), value.c_str());
-        if (*p == L'\0') return;
+        // Exactly one space leads to the next item; anything else ends the list.
         if (*p != L' ') return;
         ++p;
     }

@@ -138,6 +138,8 @@ protected:
     virtual void PaintBorder(IRenderContext& render);
 
 private:
+    void SetSizeField(int32_t& field, int32_t value);
+
     IControlHost* m_host = nullptr;
     CControlUI* m_parent = nullptr;
 
