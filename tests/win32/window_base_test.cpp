@@ -187,29 +187,35 @@ TEST_CASE("a bktrans window becomes layered at its first paint") {
 }
 
 TEST_CASE("a maximised window covers the work area of its monitor") {
-    RECT savedWork = {};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &savedWork, 0);
-    // Leave a strip at the bottom, as a taskbar would.
-    RECT work = savedWork;
-    work.bottom -= 40;
-    ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0);
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    ::GetMonitorInfoW(::MonitorFromPoint(POINT{work.left, work.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-
     TestWindow window(L"hittest.xml");
     HWND hwnd = window.CreateShown();
     REQUIRE(hwnd != nullptr);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    REQUIRE(::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+
+    // The size query is answered with the work area, whatever was proposed.
+    // (Wine's work area is the whole screen, so the message is checked
+    // directly as well as through maximising.)
+    MINMAXINFO info = {};
+    info.ptMaxSize = POINT{12345, 12345};
+    info.ptMaxPosition = POINT{-777, -777};
+    ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    CHECK(info.ptMaxSize.x == work.right - work.left);
+    CHECK(info.ptMaxSize.y == work.bottom - work.top);
+    CHECK(info.ptMaxPosition.x == work.left - monitor.rcMonitor.left);
+    CHECK(info.ptMaxPosition.y == work.top - monitor.rcMonitor.top);
+
     ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     PumpMessages();
     REQUIRE(::IsZoomed(hwnd));
     RECT placed = {};
     ::GetWindowRect(hwnd, &placed);
-    CHECK(placed.left == monitor.rcWork.left);
-    CHECK(placed.top == monitor.rcWork.top);
-    CHECK(placed.right == monitor.rcWork.right);
-    CHECK(placed.bottom == monitor.rcWork.bottom);
-    ::SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWork, 0);
+    CHECK(placed.left == work.left);
+    CHECK(placed.top == work.top);
+    CHECK(placed.right == work.right);
+    CHECK(placed.bottom == work.bottom);
 }
 
 TEST_CASE("SC_CLOSE becomes WM_CLOSE; other system commands take their default course") {
