@@ -21,7 +21,7 @@ TEST_CASE("E is the end of the raw data of the last table entry, not of the high
     PeImageInfo info;
     REQUIRE(Read(fixture.Build(), info) == PeStatus::Ok);
     CHECK(info.dataEnd == 0x300);
-    CHECK(info.highestRawEnd == 0x700);
+    CHECK(info.contentEnd == 0x700);
     CHECK(info.sectionCount == 2);
     CHECK_FALSE(info.HasCertificate());
     CHECK_FALSE(info.HasSymbolTable());

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PeImageInfo info;
     if (ReadPeImage(data, size, info) != PeStatus::Ok) return 0;
-    if (info.dataEnd > size || info.sectionCount == 0 || info.highestRawEnd < info.dataEnd) std::abort();
+    if (info.dataEnd > size || info.sectionCount == 0 || info.contentEnd < info.dataEnd) std::abort();
 
     // The bytes at E, as the shell reads them: at most 256, to the first zero.
     const size_t available = size - info.dataEnd;

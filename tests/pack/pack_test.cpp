@@ -151,6 +151,8 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
     symbols.symbolCount = 3;
     PeFixture outOfOrder;  // the last table entry does not end the section data
     outOfOrder.sections = {{0x400, 0x200}, {0x200, 0x200}};
+    PeFixture emptyLast;  // an uninitialised-data entry last: E would be 0
+    emptyLast.sections = {{0x200, 0x200}, {0, 0}};
 
     struct Case {
         const char* name;
@@ -172,6 +174,8 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
         {"a block with more data after its zero byte", Concat(kImage, std::string("a|b") + '\0' + "more"),
          PackExit::TrailingData, "not a launch block"},
         {"section data after the last entry", outOfOrder.Build(), PackExit::TrailingData,
+         "past the end of the last section entry"},
+        {"a last entry without raw data", emptyLast.Build(), PackExit::TrailingData,
          "past the end of the last section entry"},
     };
     for (const Case& c : cases) {
@@ -302,4 +306,15 @@ TEST_CASE("--help lists the commands and every exit code") {
         CAPTURE(text);
         CHECK(run.out.find(text) != std::string::npos);
     }
+}
+
+TEST_CASE("a file too large to be a shell is refused before it is read") {
+    TempDir dir;
+    const std::string input = dir / "huge.exe";
+    WriteBytes(input, kImage);
+    fs::resize_file(input, (uintmax_t{256} << 20) + 1);  // sparse where the file system allows
+    const Run run = Stamp("a", "b", input, dir / "out.exe");
+    CHECK(run.exit == PackExit::Io);
+    CHECK(run.err.find("larger than 256 MiB") != std::string::npos);
+    CHECK(dir.Entries() == std::vector<std::string>{"huge.exe"});
 }

@@ -85,12 +85,13 @@ PeStatus ReadPeImage(const uint8_t* data, size_t size, PeImageInfo& info) {
     if (!bytes.Holds(table, uint64_t{found.sectionCount} * pe::kSectionEntrySize))
         return PeStatus::SectionTableOutside;
 
+    found.contentEnd = table + uint64_t{found.sectionCount} * pe::kSectionEntrySize;
     uint64_t lastEnd = 0;
     for (uint32_t i = 0; i < found.sectionCount; ++i) {
         const uint64_t entry = table + uint64_t{i} * pe::kSectionEntrySize;
         lastEnd = uint64_t{bytes.U32(entry + pe::kSectionRawPointerOffset)} +
                   bytes.U32(entry + pe::kSectionRawSizeOffset);
-        if (lastEnd > found.highestRawEnd) found.highestRawEnd = lastEnd;
+        if (lastEnd > found.contentEnd) found.contentEnd = lastEnd;
     }
     if (lastEnd > UINT32_MAX) return PeStatus::RawDataOverflow;
     if (lastEnd > bytes.Size()) return PeStatus::RawDataOutside;

@@ -55,7 +55,7 @@ const char* PeStatusText(PeStatus status);
 
 struct PeImageInfo {
     uint32_t dataEnd = 0;           // E: end of the raw data of the last table entry
-    uint64_t highestRawEnd = 0;     // the highest end of raw data of any entry
+    uint64_t contentEnd = 0;        // the end of the headers and of every entry's raw data
     uint16_t sectionCount = 0;
     uint32_t certificateOffset = 0; // the security directory: a file offset
     uint32_t certificateSize = 0;

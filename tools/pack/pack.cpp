@@ -252,10 +252,11 @@ StampCheck CheckStampable(const std::vector<uint8_t>& file, const PeImageInfo& i
                       "the image carries a COFF symbol table at offset " + Hex(info.symbolTableOffset) +
                           " that the block would overwrite",
                       "stamp the stripped executable (link with -s, or run i686-w64-mingw32-strip first)");
-    if (info.highestRawEnd > info.dataEnd)
+    if (info.contentEnd > info.dataEnd)
         return Refuse(PackExit::TrailingData,
-                      "section data runs to offset " + Hex(info.highestRawEnd) + ", past the end of the last section entry at " +
-                          Hex(info.dataEnd) + "; the block would overwrite it",
+                      "the headers or section data run to offset " + Hex(info.contentEnd) +
+                          ", past the end of the last section entry's data at " + Hex(info.dataEnd) +
+                          "; the block would overwrite them",
                       "this image's section layout cannot carry a launch block; relink it with the usual section order");
     const size_t rest = file.size() - info.dataEnd;
     if (rest != 0 && !IsEarlierBlock(file.data() + info.dataEnd, rest))

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTempAttempts = 100;
+// Far larger than any build of the shell; keeps a wrong path from making the
+// tool read gigabytes into memory.
+constexpr uintmax_t kMaxFileSize = uintmax_t{256} << 20;
 
 std::string SystemError() { return std::strerror(errno); }
 
@@ -112,6 +115,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     std::error_code code;
     if (!fs::is_regular_file(fs::path(path), code)) {
         error = code ? code.message() : "not a regular file";
+        return false;
+    }
+    const uintmax_t size = fs::file_size(fs::path(path), code);
+    if (code || size > kMaxFileSize) {
+        error = code ? code.message() : "larger than 256 MiB, so not a shell executable";
         return false;
     }
     std::ifstream in(fs::path(path), std::ios::binary);
