@@ -10,6 +10,7 @@
 #include "toolkit/win32/activex.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/render_gdi.h"
+#include "toolkit/win32/web_browser.h"
 
 HINSTANCE CPaintManagerUI::s_instance = nullptr;
 HINSTANCE CPaintManagerUI::s_resourceDll = nullptr;
@@ -298,6 +299,7 @@ void CPaintManagerUI::PreloadImage(const wchar_t*, const wchar_t*, uint32_t) {
 CControlUI* CPaintManagerUI::CreateControl(const wchar_t* elementName) {
     const CUIString name(elementName);
     if (name == L"ActiveX") return new CActiveXUI;
+    if (name == L"WebBrowser") return new CWebBrowserUI;
     return nullptr;
 }
 
