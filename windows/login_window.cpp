@@ -2,6 +2,7 @@
 
 #include "config/client_config.h"
 #include "toolkit/core/control.h"
+#include "windows/web_frame.h"
 #include "windows/window_lifetime.h"
 
 namespace {
@@ -12,6 +13,7 @@ CMicroClientLogin* g_loginWindow = nullptr;
 LoginWindowState g_loginWindowState = LoginWindowState::NotCreated;
 
 constexpr UINT kIconId = 103;
+constexpr DWORD kWebFrameStyle = 0x96C80000;   // WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS
 
 }  // namespace
 
@@ -40,6 +42,7 @@ void CMicroClientLogin::InitWindow() {
     // The caption reaches down as far as the window is wide: with a window
     // wider than high that is all of it outside buttons and the web frame.
     m_pm.SetCaptionRect(RECT{0, 0, 0, frameSize.cx});
+    CreateWebFrame(config->GetLoginWebRect());
 
     const UIRect& mini = config->GetMiniRect();
     PlaceFloatControl(m_pm.FindControl(L"minbtn"), mini.left, mini.top, mini.right - mini.left,
@@ -49,7 +52,29 @@ void CMicroClientLogin::InitWindow() {
                       close.bottom - close.top);
 }
 
+void CMicroClientLogin::CreateWebFrame(const UIRect& webRect) {
+    m_pWebFrame = new CMircroClientWebFrame();
+    // The frame has no window yet: this only records its offset and size.
+    m_pWebFrame->UpdatePosition(webRect.left, webRect.top, webRect.right, webRect.bottom);
+    if (m_pWebFrame->Create(m_hWnd, L"PiskWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+        // A window that failed during creation has already deleted its object.
+        m_pWebFrame = nullptr;
+        return;
+    }
+    m_pWebFrame->ShowWindow(true, true);
+}
+
+void CMicroClientLogin::ForgetWebFrame(const CMircroClientWebFrame* frame) {
+    if (m_pWebFrame == frame) m_pWebFrame = nullptr;
+}
+
 LRESULT CMicroClientLogin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The frame follows the window before the toolkit sees the move.
+    if ((msg == WM_MOVE || msg == WM_SIZE) && m_pWebFrame != nullptr) {
+        RECT rc = {};
+        ::GetWindowRect(m_hWnd, &rc);
+        m_pWebFrame->UpdatePosition(rc.left, rc.top, rc.right, rc.bottom);
+    }
     return WindowImplBase::HandleMessage(msg, wParam, lParam);
 }
 

@@ -7,6 +7,7 @@
 #include "toolkit/win32/window_impl_base.h"
 
 class CControlUI;
+class CMircroClientWebFrame;
 
 class CMicroClientLogin : public WindowImplBase {
 public:
@@ -22,6 +23,17 @@ public:
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
     UINT GetResourceID() const override { return 101; }
     LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+
+    CMircroClientWebFrame* GetWebFrame() const { return m_pWebFrame; }
+    // Called by the frame when its window is gone: nothing is moved any more.
+    void ForgetWebFrame(const CMircroClientWebFrame* frame);
+
+private:
+    void CreateWebFrame(const UIRect& webRect);
+
+    // The login page frame; it deletes itself when its window goes. Null
+    // until InitWindow, and again once the frame's window is gone.
+    CMircroClientWebFrame* m_pWebFrame = nullptr;
 };
 
 // The single login window object: created on the first call, null once it

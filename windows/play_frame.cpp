@@ -1,0 +1,171 @@
+#include "windows/play_frame.h"
+
+#include <mshtml.h>
+#include <shellapi.h>
+
+#include "config/client_config.h"
+#include "config/launch_block.h"
+#include "toolkit/core/control.h"
+#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/web_browser.h"
+#include "windows/login_window.h"
+#include "windows/window_lifetime.h"
+
+namespace {
+
+constexpr UINT kIconId = 103;
+constexpr UINT kTrayMenuId = 105;
+constexpr UINT kShowGameCommand = 40006;
+constexpr UINT kExitGameCommand = 40007;
+constexpr int kClientWidth = 1286;
+constexpr int kClientHeight = 768;
+constexpr int kRefreshCompletely = 3;   // REFRESH_COMPLETELY: reload without the cache
+const wchar_t kLogoImage[] = L"Logo.png";
+const wchar_t kClientTitle[] = L"Vantrel";
+
+// The page title of a browser's current document, empty when there is none.
+CUIString DocumentTitle(IWebBrowser2* browser) {
+    if (browser == nullptr) return CUIString();
+    IDispatch* document = nullptr;
+    if (FAILED(browser->get_Document(&document)) || document == nullptr) return CUIString();
+    IHTMLDocument2* html = nullptr;
+    const HRESULT hr = document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html));
+    document->Release();
+    if (FAILED(hr) || html == nullptr) return CUIString();
+    BSTR title = nullptr;
+    CUIString text;
+    if (SUCCEEDED(html->get_title(&title)) && title != nullptr) text = CUIString(title);
+    ::SysFreeString(title);
+    html->Release();
+    return text;
+}
+
+}  // namespace
+
+CMircroClientPlayFrame::CMircroClientPlayFrame() = default;
+
+CMircroClientPlayFrame::~CMircroClientPlayFrame() {
+    *m_alive = false;
+    m_trayIcon.RemoveIcon();
+}
+
+void CMircroClientPlayFrame::OnFinalMessage(HWND hWnd) {
+    DeleteWindowObject(this, hWnd);
+}
+
+void CMircroClientPlayFrame::InitWindow() {
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
+
+    m_pWebBrowser = static_cast<CWebBrowserUI*>(m_pm.FindControl(L"WebBrowser"));
+    if (m_pWebBrowser != nullptr && m_pWebBrowser->GetInterface(L"WebBrowser") == nullptr) m_pWebBrowser = nullptr;
+    if (m_pWebBrowser != nullptr) {
+        m_pWebBrowser->SetHomePage(m_sGameUrl);
+        if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
+        m_pWebBrowser->SetWebBrowserEventHandler(this);
+    }
+    m_pMaxBtn = m_pm.FindControl(L"maxbtn");
+    m_pRestoreBtn = m_pm.FindControl(L"restorebtn");
+
+    ResizeClient(kClientWidth, kClientHeight);
+
+    auto icon = static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    m_trayIcon.AddIcon(m_hWnd, icon, GetClientConfig()->GetClientName().GetData());
+
+    tagTImageInfo* logo = CRenderEngine::LoadImageFromHICON(icon);
+    if (logo == nullptr) return;
+    const bool registered = m_pm.AddImage(kLogoImage, logo->hBitmap, logo->nX, logo->nY, false) != nullptr;
+    delete logo;   // the bitmap now belongs to the cache (or has been freed by it)
+    if (!registered) return;
+    if (CControlUI* logoControl = m_pm.FindControl(L"logo")) logoControl->SetBkImage(kLogoImage);
+}
+
+void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
+    if (msg.pSender == nullptr) return;
+    const CUIString& name = msg.pSender->GetName();
+    if (name == L"restorebtn") {
+        msg.pSender->SetVisible(false);
+        if (m_pMaxBtn != nullptr) m_pMaxBtn->SetVisible(true);
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    } else if (name == L"maxbtn") {
+        msg.pSender->SetVisible(false);
+        if (m_pRestoreBtn != nullptr) m_pRestoreBtn->SetVisible(true);
+        ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
+    } else if (name == L"kefubtn") {
+        OpenCustomerService();
+    } else if (name == L"minbtn") {
+        ::ShowWindow(m_hWnd, SW_MINIMIZE);
+    } else if (name == L"closebtn") {
+        ConfirmExit();
+    } else if (name == L"refreshbtn") {
+        if (m_pWebBrowser != nullptr) m_pWebBrowser->Refresh2(kRefreshCompletely);
+    }
+}
+
+void CMircroClientPlayFrame::OpenCustomerService() {
+    // The block is read afresh at every press: a new address on disk takes effect at once.
+    CUIString address;
+    if (!ReadLaunchField(kCustomerServiceField, address)) return;
+    ::ShellExecuteW(nullptr, L"open", address.GetData(), nullptr, nullptr, SW_SHOW);
+}
+
+LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_TRAYICON:
+            if (lParam == WM_LBUTTONDOWN || lParam == WM_LBUTTONDBLCLK) {
+                ShowIfHidden();
+            } else if (lParam == WM_RBUTTONDOWN) {
+                OpenTrayMenu();
+            }
+            return 1;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kShowGameCommand) {
+                ShowIfHidden();
+            } else if (LOWORD(wParam) == kExitGameCommand) {
+                // The confirmation may end with this window gone; then stop here.
+                std::shared_ptr<bool> alive = m_alive;
+                ConfirmExit();
+                if (!*alive) return 0;
+            }
+            return WindowImplBase::HandleMessage(msg, wParam, lParam);
+        case WM_CLOSE:
+            ConfirmExit();
+            return 1;
+        default:
+            return WindowImplBase::HandleMessage(msg, wParam, lParam);
+    }
+}
+
+void CMircroClientPlayFrame::ShowIfHidden() {
+    // A minimised window counts as visible and stays minimised.
+    if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOW);
+}
+
+void CMircroClientPlayFrame::OpenTrayMenu() {
+    HMENU menu = ::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kTrayMenuId));
+    if (menu == nullptr) return;
+    POINT cursor = {};
+    ::GetCursorPos(&cursor);
+    // The owner must be the foreground window, or the menu stays open when
+    // the player clicks elsewhere.
+    ::SetForegroundWindow(m_hWnd);
+    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+    ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
+    ::DestroyMenu(menu);
+}
+
+void CMircroClientPlayFrame::ConfirmExit() {
+    std::shared_ptr<bool> alive = m_alive;
+    const int answer = ::MessageBoxW(m_hWnd, L"正在游戏是否退出？", L"提示", MB_YESNO | MB_ICONINFORMATION);
+    // While the box was open a second confirmation may have ended the
+    // program and destroyed this window: then nothing of it may be touched.
+    if (!*alive || answer != IDYES || m_exitConfirmed) return;
+    m_exitConfirmed = true;
+    if (CMicroClientLogin* login = GetLoginWindow()) login->Close(1);
+}
+
+void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {
+    if (m_pWebBrowser == nullptr) return;
+    if (DocumentTitle(m_pWebBrowser->GetWebBrowser2()).IsEmpty()) return;
+    if (CControlUI* title = m_pm.FindControl(L"titelLabel")) title->SetText(kClientTitle);
+}

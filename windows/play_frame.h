@@ -1,0 +1,58 @@
+// The game window: a resizable skinned window with its own title bar (logo,
+// title label, six buttons), the game's browser below it and the
+// notification-area icon. Every way of closing it asks first; a confirmed
+// exit closes the hidden login window, which ends the program.
+#pragma once
+
+#include <memory>
+
+#include "toolkit/win32/web_browser_event_handler.h"
+#include "toolkit/win32/window_impl_base.h"
+#include "windows/tray_icon.h"
+
+class CControlUI;
+class CWebBrowserUI;
+
+class CMircroClientPlayFrame : public WindowImplBase, public CWebBrowserEventHandler {
+public:
+    CMircroClientPlayFrame();
+
+    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    ~CMircroClientPlayFrame() override;
+    void InitWindow() override;
+    void OnClick(TNotifyUI& msg) override;
+    CUIString GetLayoutFolder() override { return L".\\"; }
+    CUIString GetLayoutFile() override { return L"playGameWindow.xml"; }
+    // Return and Escape do nothing in this window.
+    LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
+    UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
+    UINT GetResourceID() const override { return 101; }
+
+    void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
+
+    void SetGameUrl(CUIString url) { m_sGameUrl = std::move(url); }
+    const CUIString& GetGameUrl() const { return m_sGameUrl; }
+    const CTrayIcon& GetTrayIcon() const { return m_trayIcon; }
+
+    // Asks "正在游戏是否退出？"; "Yes" closes the login window, which ends the program.
+    void ConfirmExit();
+
+private:
+    void ShowIfHidden();
+    void OpenTrayMenu();
+    void OpenCustomerService();
+
+    CWebBrowserUI* m_pWebBrowser = nullptr;
+    CTrayIcon m_trayIcon;
+    CControlUI* m_pMaxBtn = nullptr;
+    CControlUI* m_pRestoreBtn = nullptr;
+    CUIString m_sGameUrl;
+    // Cleared when the object dies: a confirmation still on the stack then
+    // knows not to touch it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Set by the first confirmed exit, so that a second open confirmation
+    // answered "Yes" does not act again.
+    bool m_exitConfirmed = false;
+};

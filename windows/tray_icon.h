@@ -1,0 +1,34 @@
+// CTrayIcon: the game window's icon in the notification area, a thin wrapper
+// of the shell's NOTIFYICONDATAW record.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+// The callback message the shell sends to the icon's owner window.
+constexpr UINT WM_TRAYICON = WM_USER + 1;
+
+class CTrayIcon {
+public:
+    // The size of the full record of Windows Vista and later.
+    static constexpr DWORD kRecordSize = 956;
+
+    CTrayIcon();
+    ~CTrayIcon();
+    CTrayIcon(const CTrayIcon&) = delete;
+    CTrayIcon& operator=(const CTrayIcon&) = delete;
+
+    // Registers the icon. The tip is cut to what the record holds: 127
+    // characters and the terminating zero. The icon is not owned.
+    void AddIcon(HWND owner, HICON icon, const wchar_t* tip);
+    // Unregisters the icon if one is registered; harmless to repeat.
+    void RemoveIcon();
+
+    HWND GetOwner() const { return m_hOwner; }
+    const NOTIFYICONDATAW& GetRecord() const { return m_nid; }
+
+private:
+    HWND m_hOwner = nullptr;
+    HICON m_hIcon = nullptr;
+    NOTIFYICONDATAW m_nid;
+};

@@ -1,0 +1,104 @@
+#include "windows/web_frame.h"
+
+#include "config/client_config.h"
+#include "config/launch_block.h"
+#include "toolkit/win32/web_browser.h"
+#include "windows/login_window.h"
+#include "windows/play_frame.h"
+#include "windows/window_lifetime.h"
+
+namespace {
+
+constexpr DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+constexpr COLORREF kSeeThroughKey = RGB(0, 255, 0);
+constexpr DWORD kClearedExStyles = WS_EX_APPWINDOW | WS_EX_DLGMODALFRAME | 0x00CF0000;
+
+// The text of an event argument: a BSTR, possibly behind a reference.
+CUIString VariantText(const VARIANT* value) {
+    while (value != nullptr && value->vt == (VT_BYREF | VT_VARIANT)) value = value->pvarVal;
+    if (value == nullptr) return CUIString();
+    if (value->vt == VT_BSTR && value->bstrVal != nullptr) return CUIString(value->bstrVal);
+    if (value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal != nullptr && *value->pbstrVal != nullptr) {
+        return CUIString(*value->pbstrVal);
+    }
+    return CUIString();
+}
+
+}  // namespace
+
+CUIString GameAddressFrom(const CUIString& address) {
+    const int at = address.Find(L"http://");
+    return at > 0 ? address.Right(address.GetLength() - at) : address;
+}
+
+CMircroClientWebFrame::~CMircroClientWebFrame() {
+    if (m_pPlayFrame != nullptr && ::IsWindow(m_pPlayFrame->GetHWND())) ::DestroyWindow(m_pPlayFrame->GetHWND());
+}
+
+void CMircroClientWebFrame::OnFinalMessage(HWND hWnd) {
+    if (CMicroClientLogin* login = GetLoginWindow()) login->ForgetWebFrame(this);
+    DeleteWindowObject(this, hWnd);
+}
+
+LRESULT CMircroClientWebFrame::OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    WindowImplBase::OnCreate(msg, wParam, lParam, handled);
+
+    LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
+    style &= ~(WS_CAPTION | WS_CLIPCHILDREN);
+    style |= WS_CLIPSIBLINGS | WS_POPUP;
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, style);
+
+    LONG exStyle = ::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
+    exStyle &= ~kClearedExStyles;
+    exStyle |= WS_EX_LAYERED;
+    ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, exStyle);
+    // Pure green pixels of the page are see-through and let clicks pass.
+    ::SetLayeredWindowAttributes(m_hWnd, kSeeThroughKey, 0, LWA_COLORKEY);
+    handled = TRUE;
+    return 0;
+}
+
+void CMircroClientWebFrame::InitWindow() {
+    auto* browser = static_cast<CWebBrowserUI*>(m_pm.FindControl(L"WebBrowser"));
+    if (browser == nullptr || browser->GetInterface(L"WebBrowser") == nullptr) return;
+    CUIString loginPage;
+    if (!ReadLaunchField(kLoginPageField, loginPage)) return;
+    browser->SetHomePage(loginPage);
+    browser->SetWebBrowserEventHandler(this);
+    if (!browser->IsVisible()) browser->SetVisible(true);
+}
+
+BOOL CMircroClientWebFrame::UpdatePosition(int x, int y, int right, int bottom) {
+    int left = x + m_nOffsetX;
+    int top = y + m_nOffsetY;
+    if (m_nOffsetX == 0 && m_nOffsetY == 0) {
+        m_nOffsetX = x;
+        m_nOffsetY = y;
+        m_nWidth = right - x;
+        m_nHeight = bottom - y;
+        left = m_nOffsetX;
+        top = m_nOffsetY;
+    }
+    return ::SetWindowPos(m_hWnd, HWND_TOP, left, top, m_nWidth, m_nHeight, SWP_SHOWWINDOW);
+}
+
+void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                            VARIANT_BOOL* cancel) {
+    const CUIString address = VariantText(url);
+    if (address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) < 0) return;
+    if (cancel != nullptr) *cancel = VARIANT_TRUE;
+
+    if (m_pPlayFrame == nullptr) {
+        m_pPlayFrame = new CMircroClientPlayFrame();
+        m_pPlayFrame->SetGameUrl(GameAddressFrom(address));
+        if (m_pPlayFrame->Create(nullptr, L"qelvo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+            // A window that failed during creation has already deleted its object.
+            m_pPlayFrame = nullptr;
+            return;
+        }
+        m_pPlayFrame->CenterWindow();
+    }
+    if (CMicroClientLogin* login = GetLoginWindow()) login->ShowWindow(false, true);
+    ShowWindow(false, true);
+    ::SendMessageW(m_pPlayFrame->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+}

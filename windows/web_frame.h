@@ -1,0 +1,46 @@
+// The login page frame: a borderless pop-up owned by the login window that
+// shows the operator's login page over the login window's web area, and the
+// hand-off point to the game: the first navigation whose address holds the
+// settings keyword is cancelled and opens the game window instead.
+#pragma once
+
+#include "toolkit/win32/web_browser_event_handler.h"
+#include "toolkit/win32/window_impl_base.h"
+
+class CMircroClientPlayFrame;
+
+class CMircroClientWebFrame : public WindowImplBase, public CWebBrowserEventHandler {
+public:
+    CMircroClientWebFrame() = default;
+
+    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    void OnFinalMessage(HWND hWnd) override;
+    ~CMircroClientWebFrame() override;
+    void InitWindow() override;
+    CUIString GetLayoutFolder() override { return L".\\"; }
+    CUIString GetLayoutFile() override { return L"loginWebWnd.xml"; }
+    UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
+    UINT GetResourceID() const override { return 101; }
+    LRESULT OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+
+    void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
+                         VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override;
+
+    // The first call records the frame's offset and size (from the login
+    // window's client coordinates); every call moves the frame to the
+    // recorded offset from (x, y), sizes, raises and shows it.
+    BOOL UpdatePosition(int x, int y, int right, int bottom);
+
+    CMircroClientPlayFrame* GetPlayFrame() const { return m_pPlayFrame; }
+
+private:
+    CMircroClientPlayFrame* m_pPlayFrame = nullptr;
+    int m_nOffsetX = 0;
+    int m_nOffsetY = 0;
+    int m_nHeight = 0;
+    int m_nWidth = 0;
+};
+
+// The address the game window opens for a matching navigation: any text
+// before the first "http://" is dropped.
+CUIString GameAddressFrom(const CUIString& address);
