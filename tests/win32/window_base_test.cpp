@@ -43,8 +43,13 @@ TEST_CASE("a window built from a layout shows its controls where the layout rule
     ::GetWindowRect(hwnd, &outer);
     CHECK(outer.right - outer.left == 400);
     CHECK(outer.bottom - outer.top == 300);
+    CHECK(outer.left == 50);   // where it was created: `size` does not move it
+    CHECK(outer.top == 50);
     CHECK(ClientRect(hwnd) == UIRect{0, 0, 400, 300});
     CHECK((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == 0);
+    CHECK(CUIString(CPaintManagerUI::GetResourceZip()) == L"membuffer");
+    const CUIString& path = CPaintManagerUI::GetResourcePath();
+    CHECK(path.Right(3) == L"\\.\\");
 
     // A label without a fixed height asks for its font's height plus 4.
     const int titleHeight = window.Manager().GetFonts().Get(0).tm.tmHeight + 4;
