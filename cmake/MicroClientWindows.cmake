@@ -50,10 +50,13 @@ set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
 mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR})
 add_custom_target(mc_skin_package DEPENDS ${MC_SKIN_PACKAGE})
 
-# mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip]): one build of
-# the shell with its own settings text and skin package compiled in.
+include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
+
+# mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip] [LOGIN url] [SERVICE url]):
+# one build of the shell with its own settings text and skin package compiled
+# in, stamped with its launch block (the cache addresses unless given).
 function(mc_add_shell)
-    cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE" "" ${ARGN})
+    cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE;LOGIN;SERVICE" "" ${ARGN})
     if(NOT S_SETTINGS)
         set(S_SETTINGS ${MC_SETTINGS_FILE})
     endif()
@@ -74,6 +77,14 @@ function(mc_add_shell)
     # Released stripped: no symbol table after the last section, where the
     # launch block is appended.
     target_link_options(${S_NAME} PRIVATE ${MC_STATIC_LINK} -mwindows -s)
+    set(stamp_args)
+    if(DEFINED S_LOGIN)
+        list(APPEND stamp_args LOGIN "${S_LOGIN}")
+    endif()
+    if(DEFINED S_SERVICE)
+        list(APPEND stamp_args SERVICE "${S_SERVICE}")
+    endif()
+    mc_stamp_shell(${S_NAME} ${stamp_args})
 endfunction()
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 
