@@ -2,8 +2,10 @@
 """Checks of the shipped skin: the package the packer makes from it, the
 bytes of the three layouts, the images and the program icon.
 
-usage: check_skin.py [--skin DIR] [--icon FILE] [unittest options]
-Defaults are the repository's skin/ folder and resources/app.ico.
+usage: check_skin.py [--skin DIR] [--icon FILE] [--generated DIR] [unittest options]
+Defaults are the repository's skin/ folder and resources/app.ico. With
+--generated, the images and icon that the artwork generator just wrote into
+DIR must match the committed ones (a stale committed picture fails).
 """
 
 import argparse
@@ -21,6 +23,7 @@ REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PACKER = os.path.join(REPO, "tools", "skinpack", "skinpack.py")
 SKIN = os.path.join(REPO, "skin")
 ICON = os.path.join(REPO, "resources", "app.ico")
+GENERATED = None
 
 # The archive order the toolkit's package is defined with.
 PACKAGE_ORDER = [
@@ -40,8 +43,9 @@ class Png:
 
     SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
-    def __init__(self, path):
-        data = read_bytes(path)
+    def __init__(self, path=None, data=None):
+        if data is None:
+            data = read_bytes(path)
         if not data.startswith(self.SIGNATURE):
             raise ValueError(f"{path}: not a PNG")
         pos, idat = len(self.SIGNATURE), b""
@@ -492,13 +496,74 @@ class IconTest(unittest.TestCase):
         self.assertEqual(sizes, [16, 32, 48, 256])
 
 
+# ----------------------------------------------------------------- generator
+
+# Largest difference of one channel, and share of pixels that may differ at
+# all, between committed and regenerated pictures: room for another libm
+# rounding a few values differently, none for a changed picture.
+CHANNEL_TOLERANCE = 2
+DIFFERING_SHARE = 0.001
+
+
+def icon_images(path):
+    """(size, RGBA bytes) of every image in an icon file."""
+    data = read_bytes(path)
+    count = struct.unpack("<H", data[4:6])[0]
+    images = []
+    for i in range(count):
+        width, _, _, _, _, _, length, offset = struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i])
+        size = width or 256
+        image = data[offset:offset + length]
+        if image.startswith(Png.SIGNATURE):
+            images.append((size, Png(data=image).pixels))
+            continue
+        rows = [image[40 + y * size * 4:40 + (y + 1) * size * 4] for y in range(size)]
+        bgra = b"".join(reversed(rows))
+        rgba = bytearray(len(bgra))
+        rgba[0::4], rgba[1::4], rgba[2::4], rgba[3::4] = bgra[2::4], bgra[1::4], bgra[0::4], bgra[3::4]
+        images.append((size, bytes(rgba)))
+    return images
+
+
+class GeneratedTest(unittest.TestCase):
+    def setUp(self):
+        if GENERATED is None:
+            self.skipTest("no --generated folder given")
+
+    def assert_close(self, committed, generated, label):
+        self.assertEqual(len(committed), len(generated), label)
+        pixels = len(committed) // 4
+        differing = 0
+        for i in range(pixels):
+            a, b = committed[i * 4:i * 4 + 4], generated[i * 4:i * 4 + 4]
+            if a != b:
+                differing += 1
+                self.assertLessEqual(max(abs(x - y) for x, y in zip(a, b)), CHANNEL_TOLERANCE, f"{label} pixel {i}")
+        self.assertLessEqual(differing, pixels * DIFFERING_SHARE, f"{label}: {differing} pixels differ")
+
+    def test_committed_images_match_the_generator(self):
+        for name in ImageTest.SIZES:
+            with self.subTest(image=name):
+                committed, generated = Png(os.path.join(SKIN, name)), Png(os.path.join(GENERATED, name))
+                self.assertEqual((committed.width, committed.height), (generated.width, generated.height))
+                self.assert_close(committed.pixels, generated.pixels, name)
+
+    def test_committed_icon_matches_the_generator(self):
+        committed, generated = icon_images(ICON), icon_images(os.path.join(GENERATED, "app.ico"))
+        self.assertEqual([s for s, _ in committed], [s for s, _ in generated])
+        for (size, a), (_, b) in zip(committed, generated):
+            self.assert_close(a, b, f"icon {size}")
+
+
 def main():
-    global SKIN, ICON
+    global SKIN, ICON, GENERATED
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--skin", default=SKIN)
     parser.add_argument("--icon", default=ICON)
+    parser.add_argument("--generated")
     args, rest = parser.parse_known_args()
     SKIN, ICON = os.path.abspath(args.skin), os.path.abspath(args.icon)
+    GENERATED = os.path.abspath(args.generated) if args.generated else None
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
