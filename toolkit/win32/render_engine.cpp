@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "toolkit/core/image_description.h"
+#include "toolkit/win32/paint_manager.h"
+
 namespace {
 
 // The few GDI+ entry points needed, through its flat interface.
@@ -33,6 +36,121 @@ bool EnsureGdiplus() {
     return started;
 }
 
+constexpr uint8_t kOpaque = 255;
+constexpr uint32_t kAlphaBits = 0xFF000000u;
+
+// AlphaBlend lives in msimg32, which is loaded on first use and kept.
+using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+
+AlphaBlendProc GetAlphaBlend() {
+    static const AlphaBlendProc proc = [] {
+        HMODULE library = ::LoadLibraryW(L"msimg32.dll");
+        FARPROC found = library != nullptr ? ::GetProcAddress(library, "AlphaBlend") : nullptr;
+        return reinterpret_cast<AlphaBlendProc>(reinterpret_cast<void*>(found));
+    }();
+    return proc;
+}
+
+// A memory DC compatible with `target` with `bitmap` selected into it; the
+// earlier bitmap is selected back and the DC deleted at the end of scope.
+class CBitmapDC {
+public:
+    CBitmapDC(HDC target, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(target)) {
+        if (m_dc != nullptr) m_old = ::SelectObject(m_dc, bitmap);
+    }
+    ~CBitmapDC() {
+        if (m_dc == nullptr) return;
+        if (IsReady()) ::SelectObject(m_dc, m_old);
+        ::DeleteDC(m_dc);
+    }
+    CBitmapDC(const CBitmapDC&) = delete;
+    CBitmapDC& operator=(const CBitmapDC&) = delete;
+
+    bool IsReady() const { return m_dc != nullptr && m_old != nullptr && m_old != HGDI_ERROR; }
+    HDC Get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+};
+
+// Halftone stretching on `dc` for the length of a scope. The brush origin is
+// reset as the mode requires and both are put back afterwards.
+class CHalftoneScope {
+public:
+    explicit CHalftoneScope(HDC dc) : m_dc(dc), m_oldMode(::SetStretchBltMode(dc, HALFTONE)) {
+        ::SetBrushOrgEx(dc, 0, 0, &m_oldOrigin);
+    }
+    ~CHalftoneScope() {
+        if (m_oldMode != 0) ::SetStretchBltMode(m_dc, m_oldMode);
+        ::SetBrushOrgEx(m_dc, m_oldOrigin.x, m_oldOrigin.y, nullptr);
+    }
+    CHalftoneScope(const CHalftoneScope&) = delete;
+    CHalftoneScope& operator=(const CHalftoneScope&) = delete;
+
+private:
+    HDC m_dc;
+    int m_oldMode;
+    POINT m_oldOrigin = {};
+};
+
+UIRect ToUIRect(const RECT& r) { return UIRect{r.left, r.top, r.right, r.bottom}; }
+
+// Sets the alpha byte of every pixel of `dest` (logical coordinates, cut to
+// the clip box) to 255 when `dc` draws into a 32-bit DIB section. Copying an
+// opaque image there leaves the alpha bytes to the stretching mode (halftone
+// clears them), which a surface shown with per-pixel alpha must not have.
+void MakeOpaque(HDC dc, const UIRect& dest) {
+    DIBSECTION section = {};
+    HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+    if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return;
+    if (section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) return;
+
+    RECT clip = {};
+    UIRect area;
+    if (::GetClipBox(dc, &clip) == ERROR || !IntersectUIRect(area, dest, ToUIRect(clip))) return;
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    ::LPtoDP(dc, corners, 2);
+    const UIRect device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    const UIRect bounds{0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight};
+    if (!IntersectUIRect(area, device, bounds)) return;
+
+    ::GdiFlush();
+    const bool topDown = section.dsBmih.biHeight < 0;
+    auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int row = topDown ? y : section.dsBm.bmHeight - 1 - y;
+        auto* pixels = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(row) * section.dsBm.bmWidthBytes);
+        for (int x = area.left; x < area.right; ++x) pixels[x] |= kAlphaBits;
+    }
+}
+
+void AlphaBlendBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits, uint8_t fade) {
+    const AlphaBlendProc alphaBlend = GetAlphaBlend();
+    if (alphaBlend == nullptr) return;
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, fade, AC_SRC_ALPHA};
+    for (const ImageBlit& blit : blits) {
+        const UIRect& s = blit.source;
+        const UIRect& d = blit.dest;
+        alphaBlend(target, d.left, d.top, d.Width(), d.Height(), source, s.left, s.top, s.Width(), s.Height(), blend);
+    }
+}
+
+void CopyBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
+    CHalftoneScope halftone(target);
+    for (const ImageBlit& blit : blits) {
+        const UIRect& s = blit.source;
+        const UIRect& d = blit.dest;
+        if (s.Width() == d.Width() && s.Height() == d.Height()) {
+            ::BitBlt(target, d.left, d.top, d.Width(), d.Height(), source, s.left, s.top, SRCCOPY);
+        } else {
+            ::StretchBlt(target, d.left, d.top, d.Width(), d.Height(), source, s.left, s.top, s.Width(), s.Height(),
+                         SRCCOPY);
+        }
+        MakeOpaque(target, d);
+    }
+}
+
 }  // namespace
 
 tagTImageInfo* CRenderEngine::LoadImageFromHICON(HICON icon) {
@@ -52,4 +170,35 @@ tagTImageInfo* CRenderEngine::LoadImageFromHICON(HICON icon) {
     record->nX = static_cast<int>(width);
     record->nY = static_cast<int>(height);
     return record;
+}
+
+bool CRenderEngine::DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
+                                    const wchar_t* description, const wchar_t* modify) {
+    if (manager == nullptr) return false;
+    const UIRect control = ToUIRect(rcItem);
+    const UIRect paint = ToUIRect(rcPaint);
+    bool allLoaded = true;
+    for (const ImageDrawItem& item : ReadImageDescription(description, modify)) {
+        const wchar_t* resType = item.resType.IsEmpty() ? nullptr : item.resType.GetData();
+        const tagTImageInfo* image = manager->GetImageEx(item.name, resType, item.mask);
+        if (image == nullptr) {
+            allLoaded = false;
+            continue;
+        }
+        DrawImageBlits(hdc, *image, PlanImageBlits(item, image->nX, image->nY, control, paint), item.fade);
+    }
+    return allLoaded;
+}
+
+void CRenderEngine::DrawImageBlits(HDC hdc, const tagTImageInfo& image, const std::vector<ImageBlit>& blits,
+                                   uint8_t fade) {
+    if (hdc == nullptr || image.hBitmap == nullptr || blits.empty()) return;
+    // One memory DC per image, whatever the number of parts.
+    CBitmapDC source(hdc, image.hBitmap);
+    if (!source.IsReady()) return;
+    if (image.alphaChannel || fade < kOpaque) {
+        AlphaBlendBlits(hdc, source.Get(), blits, fade);
+    } else {
+        CopyBlits(hdc, source.Get(), blits);
+    }
 }

@@ -3,7 +3,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/core/nine_part.h"
 #include "toolkit/win32/image_cache.h"
+
+class CPaintManagerUI;
 
 class CRenderEngine {
 public:
@@ -11,4 +17,20 @@ public:
     // size, made with GDI+. Null when the icon cannot be converted. The
     // caller owns the record and its bitmap.
     static tagTImageInfo* LoadImageFromHICON(HICON icon);
+
+    // Draws every image that `description` names (then `modify`, when given,
+    // read on with the values the first one collected) over the control
+    // rectangle `rcItem`, leaving out parts that miss `rcPaint`. Images come
+    // from the manager's image cache, loaded on first use. False when an
+    // image it names could not be loaded; the others are drawn regardless.
+    static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
+                                const wchar_t* description, const wchar_t* modify = nullptr);
+
+    // Performs the blits of one image: alpha-blended (premultiplied source
+    // over, constant opacity `fade`) when the record has its alpha flag set or
+    // fade is below 255, else copied, with halftone stretching where the
+    // sizes differ. Copied parts are made opaque where `hdc` draws into a
+    // 32-bit DIB section, so that such a surface keeps correct per-pixel alpha.
+    static void DrawImageBlits(HDC hdc, const tagTImageInfo& image, const std::vector<ImageBlit>& blits,
+                               uint8_t fade);
 };

@@ -1,0 +1,124 @@
+#include "toolkit/win32/image_loader.h"
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+#include "toolkit/core/int_list.h"
+#include "toolkit/core/pixels.h"
+#include "toolkit/core/zip_archive.h"
+#include "toolkit/win32/paint_manager.h"
+
+namespace {
+
+constexpr const char* kStatusText[] = {
+    "loaded",
+    "no image name",
+    "no package entry, file or resource of that name",
+    "not a decodable image",
+    "the bitmap could not be made",
+};
+static_assert(sizeof(kStatusText) / sizeof(kStatusText[0]) == static_cast<size_t>(ImageLoadStatus::NoBitmap) + 1,
+              "one text per status");
+
+// Resource ids are 16-bit numbers.
+constexpr int32_t kMaxResourceId = 0xFFFF;
+
+bool IsEmptyText(const wchar_t* text) { return text == nullptr || text[0] == L'\0'; }
+
+// The package entry `name`. Entry names are 8-bit, so the name is converted
+// to the ANSI code page as it is.
+bool ReadPackageEntry(const wchar_t* name, std::vector<uint8_t>& out) {
+    CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
+    if (archive == nullptr || std::wcslen(name) > CZipArchive::kMaxNameChars) return false;
+    const int length = ::WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return false;
+    std::vector<char> ansi(static_cast<size_t>(length));
+    if (::WideCharToMultiByte(CP_ACP, 0, name, -1, ansi.data(), length, nullptr, nullptr) != length) return false;
+    return archive->Extract(ansi.data(), kMaxImageFileBytes, out);
+}
+
+// The whole file `name`, relative to the current directory unless the name
+// says otherwise.
+bool ReadWholeFile(const wchar_t* name, std::vector<uint8_t>& out) {
+    HANDLE file = ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    bool ok = ::GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0 &&
+              static_cast<uint64_t>(size.QuadPart) <= kMaxImageFileBytes;
+    if (ok) {
+        out.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = ::ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &read, nullptr) != FALSE &&
+             read == out.size();
+    }
+    ::CloseHandle(file);
+    if (!ok) out.clear();
+    return ok;
+}
+
+// Resource `id` (a name beginning with a digit) of type `type` in the
+// toolkit's resource module.
+bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& out) {
+    if (id[0] < L'0' || id[0] > L'9') return false;
+    const int32_t number = ReadDecimal(id, nullptr);
+    if (number > kMaxResourceId) return false;
+    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(number), type);
+    if (found == nullptr) return false;
+    const DWORD size = ::SizeofResource(module, found);
+    HGLOBAL loaded = ::LoadResource(module, found);
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (bytes == nullptr || size == 0 || size > kMaxImageFileBytes) return false;
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    out.assign(begin, begin + size);
+    return true;
+}
+
+bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uint8_t>& out) {
+    if (!IsEmptyText(resType)) return ReadResource(name, resType, out);
+    return ReadPackageEntry(name, out) || ReadWholeFile(name, out);
+}
+
+// A 32-bit top-down DIB section holding the converted pixels.
+HBITMAP CreateTopDownBitmap(const PixelImage& image) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;   // negative: rows run from the top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) return nullptr;
+    if (bits == nullptr) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    // The core already checked that width * height * 4 fits and matches the buffer.
+    std::memcpy(bits, image.bgra.data(), image.bgra.size());
+    return bitmap;
+}
+
+}  // namespace
+
+const char* DescribeImageLoadStatus(ImageLoadStatus status) { return kStatusText[static_cast<size_t>(status)]; }
+
+ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
+                                LoadedImageBitmap& out) {
+    out = LoadedImageBitmap();
+    if (IsEmptyText(name)) return ImageLoadStatus::NoName;
+    std::vector<uint8_t> bytes;
+    if (!ReadImageBytes(name, resType, bytes)) return ImageLoadStatus::NoBytes;
+    PixelImage image;
+    if (DecodeImage(bytes.data(), bytes.size(), mask, image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
+    HBITMAP bitmap = CreateTopDownBitmap(image);
+    if (bitmap == nullptr) return ImageLoadStatus::NoBitmap;
+    out.bitmap = bitmap;
+    out.width = image.width;
+    out.height = image.height;
+    out.alpha = image.alpha;
+    return ImageLoadStatus::Ok;
+}

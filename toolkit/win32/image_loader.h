@@ -1,0 +1,46 @@
+// Loading one image for a window's image cache: the bytes come from the skin
+// package, a file, or a resource of the toolkit's resource module; the core
+// decodes and premultiplies them; the result becomes a 32-bit top-down DIB
+// section (blue, green, red, alpha in memory, colour premultiplied).
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Largest image file or entry read, in bytes. The decoder refuses images of
+// more pixels than it allows anyway; this bounds the read before decoding.
+constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
+
+enum class ImageLoadStatus {
+    Ok,
+    NoName,        // the name is empty
+    NoBytes,       // no package entry, file or resource gave any bytes
+    NotDecodable,  // the bytes are not an image the decoder reads, or too large
+    NoBitmap,      // the system could not make the bitmap
+};
+
+// Text for a status, kept in step with the enum.
+const char* DescribeImageLoadStatus(ImageLoadStatus status);
+
+struct LoadedImageBitmap {
+    HBITMAP bitmap = nullptr;   // owned by the caller on success
+    int width = 0;
+    int height = 0;
+    bool alpha = false;         // some pixel is not opaque, or the mask matched
+};
+
+// Loads the image `name`:
+// - without a resource type (null or empty): the skin package entry of that
+//   name (converted to the ANSI code page; names of more than
+//   CZipArchive::kMaxNameChars characters are never found); when there is no
+//   such entry, it is empty or does not inflate, the file of that very name
+//   relative to the current directory, read whole;
+// - with a resource type: a name beginning with a digit is the integer id of
+//   a resource of that type in CPaintManagerUI::GetResourceDll(); any other
+//   name finds nothing.
+// The bytes are decoded to four channels and converted with `mask` (see
+// ConvertRgbaToPremultipliedBgra). On failure `out` is left empty.
+ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
+                                LoadedImageBitmap& out);
