@@ -109,8 +109,9 @@ public:
 
     // Files a bitmap in the window's image cache; see CImageCache::Add.
     const tagTImageInfo* AddImage(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha);
-    // The cached image of that name, or null. Only images already filed are
-    // found: loading package images into the cache is added with image drawing.
+    // The image cached under `name`, loaded and filed on first use (see
+    // LoadImageBitmap); null when it cannot be loaded, which files nothing.
+    // In a see-through window every image loaded gets the alpha flag.
     const tagTImageInfo* GetImageEx(const wchar_t* name, const wchar_t* resType = nullptr, uint32_t mask = 0);
 
     void AddNotifier(INotifyUI* notifier);

@@ -1,5 +1,7 @@
 #include "toolkit/win32/render_gdi.h"
 
+#include "toolkit/win32/render_engine.h"
+
 namespace {
 
 struct StyleFlag {
@@ -28,9 +30,11 @@ UINT CGdiRenderContext::MapTextStyle(uint32_t style) {
 
 void CGdiRenderContext::FillColor(const UIRect& rect, uint32_t color) { m_canvas.FillBlend(rect, color); }
 
-void CGdiRenderContext::DrawImage(const UIRect&, const UIRect&, const wchar_t*, const wchar_t*) {
-    // Images are not drawn yet: loading package images into the window's
-    // image cache and drawing them in nine parts is added here next.
+void CGdiRenderContext::DrawImage(const UIRect& controlRect, const UIRect& paintArea, const wchar_t* description,
+                                  const wchar_t* modify) {
+    const RECT item = {controlRect.left, controlRect.top, controlRect.right, controlRect.bottom};
+    const RECT paint = {paintArea.left, paintArea.top, paintArea.right, paintArea.bottom};
+    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_manager, item, paint, description, modify);
 }
 
 void CGdiRenderContext::DrawText(const UIRect& rect, const wchar_t* text, uint32_t color, int font,

@@ -8,9 +8,14 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 
+class CPaintManagerUI;
+
 class CGdiRenderContext : public IRenderContext {
 public:
-    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts) : m_canvas(canvas), m_fonts(fonts) {}
+    // Images are loaded through `manager`'s image cache; without a manager
+    // no image is drawn.
+    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts, CPaintManagerUI* manager = nullptr)
+        : m_canvas(canvas), m_fonts(fonts), m_manager(manager) {}
 
     void FillColor(const UIRect& rect, uint32_t color) override;
     void DrawImage(const UIRect& controlRect, const UIRect& paintArea,
@@ -24,4 +29,5 @@ public:
 private:
     CDibCanvas& m_canvas;
     const CFontList& m_fonts;
+    CPaintManagerUI* m_manager;
 };
