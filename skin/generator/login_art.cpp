@@ -115,6 +115,28 @@ void DrawMoon(Canvas& c) {
            });
 }
 
+// A few birds crossing the sky beside the moon.
+void DrawBirds(Canvas& c) {
+    const double birds[][3] = {{92, 214, 1.0}, {118, 198, 0.8}, {108, 232, 0.7}, {140, 214, 0.6}, {76, 240, 0.55}};
+    for (const auto& bird : birds) {
+        const Vec2 at{bird[0], bird[1]};
+        const double span = 11 * bird[2];
+        auto wings = [&](Vec2 p) {
+            // A gull's outline: each wing rises from the body to its elbow
+            // and sinks again to the tip.
+            double d = 1e9;
+            for (double side : {-1.0, 1.0}) {
+                Vec2 elbow = at + Vec2{side * span * 0.45, -span * 0.38};
+                Vec2 tip = at + Vec2{side * span, -span * 0.12};
+                d = std::min({d, SegmentDistance(p, at, elbow, 0.75), SegmentDistance(p, elbow, tip, 0.6)});
+            }
+            return d;
+        };
+        Box box{int(at.x - span) - 2, int(at.y - span) - 2, int(at.x + span) + 3, int(at.y) + 3};
+        c.Fill(box, wings, [](Vec2) { return Rgb(22, 18, 44); });
+    }
+}
+
 // ------------------------------------------------------------ the landscape
 
 // Height of a mountain range at x: ridged noise makes sharp peaks.
@@ -234,11 +256,12 @@ void DrawForeground(Canvas& c) {
     Box area{0, 400, 600, 700};
     c.Fill(area, RockDistance, [](Vec2 p) {
         // Edges facing the moon (up and to the left) catch its light; the
-        // faces carry a coarse ridged texture of cracks and ledges.
-        double rim = Clamp01((RockDistance(p + Vec2{-3, -4}) + 1) / 3) * 0.55;
-        double cracks = 1 - std::fabs(FractalNoise(p.x / 26, p.y / 14, 67, 3) * 2 - 1);
-        double face = SmoothStep(0.75, 1.0, cracks) * 0.25 + FractalNoise(p.x / 4, p.y / 4, 69, 2) * 0.08;
-        return MixColor(Rgb(12, 11, 28), Rgb(120, 100, 170), rim + face);
+        // faces show faint layered strata that fade into shadow lower down.
+        double rim = Clamp01((RockDistance(p + Vec2{-3, -4}) + 1) / 3) * 0.6;
+        double strata = 1 - std::fabs(FractalNoise(p.x / 70, p.y / 9, 67, 3) * 2 - 1);
+        double depth = 1 - SmoothStep(0, 120, p.y - ForegroundTop(p.x));
+        double face = SmoothStep(0.8, 1.0, strata) * 0.16 * (0.3 + depth) + FractalNoise(p.x / 4, p.y / 4, 69, 2) * 0.06;
+        return MixColor(Rgb(10, 9, 24), Rgb(120, 100, 170), rim + face);
     });
     // Pines on the crag: stacked triangles on a thin trunk.
     const double pines[][2] = {{46, 1.0}, {78, 0.8}, {112, 1.15}, {150, 0.7}, {500, 0.75}};
@@ -286,6 +309,7 @@ void DrawPortal(Canvas& c) {
     DrawSky(inside);
     DrawStars(inside);
     DrawMoon(inside);
+    DrawBirds(inside);
     DrawRange(inside, 470, 150, 150, 31, Rgb(120, 96, 168), Rgb(92, 70, 140), Rgb(200, 140, 170));
     DrawLake(inside);
     DrawRange(inside, 512, 70, 90, 37, Rgb(62, 48, 110), Rgb(34, 28, 70), Rgb(150, 100, 150));
@@ -422,6 +446,23 @@ void DrawPanelHeader(Canvas& c) {
            [&](Vec2 p) { return WithAlpha(kGoldMid, 0.9 * (1 - SmoothStep(from, to, p.x))); });
 }
 
+// Thin gold brackets in the inner corners of the panel: two quarter arcs
+// around each corner of the inner gold line, and a dot between them.
+void DrawInnerCorners(Canvas& c) {
+    const double inset = 10;
+    const Vec2 tl = TopLeft(kPanel) + Vec2{inset, inset}, br = BottomRight(kPanel) - Vec2{inset, inset};
+    for (Vec2 corner : {tl, br, Vec2{br.x, tl.y}, Vec2{tl.x, br.y}}) {
+        const double sx = corner.x == tl.x ? 1 : -1, sy = corner.y == tl.y ? 1 : -1;
+        Box box{int(corner.x) - 40, int(corner.y) - 40, int(corner.x) + 40, int(corner.y) + 40};
+        c.Fill(box, [&](Vec2 p) {
+            Vec2 d = p - corner;
+            if (d.x * sx < 0 || d.y * sy < 0) return 1e9;  // only the quarter inside the panel
+            double arcs = std::min(std::fabs(Length(d) - 16), std::fabs(Length(d) - 22)) - 0.6;
+            return std::min(arcs, CircleDistance(p, corner + Vec2{sx * 9, sy * 9}, 2.2));
+        }, [](Vec2) { return WithAlpha(kGoldMid, 0.7); });
+    }
+}
+
 void DrawPanel(Canvas& c) {
     DrawPanelShadow(c);
     DrawPanelBody(c);
@@ -429,8 +470,10 @@ void DrawPanel(Canvas& c) {
     for (Vec2 corner : {TopLeft(kPanel), BottomRight(kPanel), Vec2{double(kPanel.right), double(kPanel.top)},
                         Vec2{double(kPanel.left), double(kPanel.bottom)}})
         DrawCornerOrnament(c, corner);
+    DrawInnerCorners(c);
     DrawWebAreaFrame(c);
     DrawPanelHeader(c);
+    DrawDivider(c, (kWebArea.bottom + kPanel.bottom) / 2.0, kWebArea.left + 140, kWebArea.right - 140);
     DrawButtonPlate(c);
     // Last, so no decoration strays into the area the login page covers.
     c.Set(kWebArea, kWebAreaColor);
