@@ -15,7 +15,7 @@ const char kUsage[] =
 
 const char kHelp[] =
     "\n"
-    "Writes and inspects the launch block of a MicroClient shell: the login page\n"
+    "Writes and reads back the launch block of a MicroClient shell: the login page\n"
     "address and the customer-service address, appended as \"LOGIN|SERVICE\" and\n"
     "one zero byte directly after the raw data of the executable's last section.\n"
     "\n"

@@ -1,4 +1,4 @@
-// mc-pack: the operator's tool that writes ("stamp") and inspects ("show") the
+// mc-pack: the operator's tool that writes ("stamp") and shows ("show") the
 // launch block at the end of a built shell executable.
 #pragma once
 
