@@ -12,9 +12,7 @@
 
 namespace {
 
-// A point in the window that no control covers on the buttons layout is not
-// available: the root layout covers it all. Points outside the client area
-// stand for "the pointer left the button".
+// Outside the client area: the pointer has left the window.
 constexpr POINT kOutside = {-50, -50};
 
 void Press(HWND window, POINT down, POINT up) {

@@ -64,7 +64,7 @@ const tagTFontInfo& CFontList::Get(int index) const {
     return *m_fonts[static_cast<size_t>(index)];
 }
 
-void CFontList::Measure(tagTFontInfo& info) const {
+void CFontList::Measure(tagTFontInfo& info) {
     HDC dc = ::CreateCompatibleDC(nullptr);
     if (dc == nullptr) return;
     HGDIOBJ old = ::SelectObject(dc, info.hFont != nullptr ? info.hFont : ::GetStockObject(DEFAULT_GUI_FONT));

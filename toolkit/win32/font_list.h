@@ -37,7 +37,8 @@ public:
     const tagTFontInfo& GetDefault() const { return *m_default; }
 
 private:
-    void Measure(tagTFontInfo& info) const;
+    // Fills in the text metrics of the font's handle.
+    static void Measure(tagTFontInfo& info);
 
     // Fonts are held by pointer so that m_default stays valid as the list grows.
     std::vector<tagTFontInfo*> m_fonts;
