@@ -35,27 +35,27 @@ CFontList::~CFontList() {
     if (m_systemDefault.hFont != nullptr) ::DeleteObject(m_systemDefault.hFont);
 }
 
-int CFontList::Add(const UIFontSpec& spec) {
-    if (spec.face.IsEmpty()) return -1;
+int CFontList::Add(const UIFontSpec& font) {
+    if (font.face.IsEmpty()) return -1;
     LOGFONTW lf = DefaultGuiFontDescription();
-    ::wcsncpy(lf.lfFaceName, spec.face.GetData(), kMaxFaceLength);
+    ::wcsncpy(lf.lfFaceName, font.face.GetData(), kMaxFaceLength);
     lf.lfFaceName[kMaxFaceLength] = L'\0';
-    lf.lfHeight = -spec.size;
+    lf.lfHeight = -font.size;
     // The layout's bold adds the bold weight to the default GUI font's weight.
-    if (spec.bold) lf.lfWeight += FW_BOLD;
-    if (spec.underline) lf.lfUnderline = TRUE;
-    if (spec.italic) lf.lfItalic = TRUE;
+    if (font.bold) lf.lfWeight += FW_BOLD;
+    if (font.underline) lf.lfUnderline = TRUE;
+    if (font.italic) lf.lfItalic = TRUE;
 
     auto* info = new tagTFontInfo;
     info->hFont = ::CreateFontIndirectW(&lf);
     info->sFontName = lf.lfFaceName;
-    info->iSize = spec.size;
-    info->bBold = spec.bold;
-    info->bUnderline = spec.underline;
-    info->bItalic = spec.italic;
+    info->iSize = font.size;
+    info->bBold = font.bold;
+    info->bUnderline = font.underline;
+    info->bItalic = font.italic;
     Measure(*info);
     m_fonts.push_back(info);
-    if (spec.isDefault) m_default = info;
+    if (font.isDefault) m_default = info;
     return GetCount() - 1;
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Appends a font and returns its index; a font without a face name adds
     // nothing and returns -1. A font flagged default also becomes the default.
-    int Add(const UIFontSpec& spec);
+    int Add(const UIFontSpec& font);
 
     int GetCount() const { return static_cast<int>(m_fonts.size()); }
     // The font at `index`, or the default font for -1 and any index outside the list.
