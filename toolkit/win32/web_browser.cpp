@@ -90,7 +90,7 @@ public:
             *out = static_cast<IServiceProvider*>(this);
         } else if (iid == IID_IOleCommandTarget) {
             *out = static_cast<IOleCommandTarget*>(this);
-        } else if (iid == IID_IDownloadManager) {
+        } else if (iid == __uuidof(IDownloadManager)) {
             *out = static_cast<IDownloadManager*>(this);
         } else if (iid == DIID_DWebBrowserEvents2) {
             *out = static_cast<IDispatch*>(this);
@@ -154,7 +154,7 @@ public:
     STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        if (service == IID_IDownloadManager) return QueryInterface(iid, out);
+        if (service == __uuidof(IDownloadManager)) return QueryInterface(iid, out);
         return E_NOINTERFACE;
     }
 
@@ -367,7 +367,7 @@ void CWebBrowserUI::SetDocumentUIHandler(IDispatch* disp) {
     if (SUCCEEDED(browser->get_Document(&document)) && document) {
         ICustomDoc* custom = nullptr;
         IDocHostUIHandler* uiHandler = nullptr;
-        if (SUCCEEDED(document->QueryInterface(IID_ICustomDoc, reinterpret_cast<void**>(&custom))) && custom &&
+        if (SUCCEEDED(document->QueryInterface(__uuidof(ICustomDoc), reinterpret_cast<void**>(&custom))) && custom &&
             SUCCEEDED(site->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&uiHandler)))) {
             custom->SetUIHandler(uiHandler);
             uiHandler->Release();
