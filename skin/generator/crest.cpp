@@ -43,7 +43,9 @@ Color GoldAt(double t) {
     return MixColor(dark, mid, (t - 0.5) / 0.5);
 }
 
-Canvas DrawCrestLarge(int size, bool withGem) {
+// Draws the crest at the given size in pixels, sharp-edged by distance
+// fields; DrawCrest reduces a four times larger copy.
+Canvas DrawCrestShape(int size, bool withGem) {
     Canvas c(size, size);
     const double s = size;
     const std::vector<Vec2> shield = ShieldOutline(s);
@@ -83,7 +85,7 @@ Canvas DrawCrestLarge(int size, bool withGem) {
 }  // namespace
 
 Canvas DrawCrest(int size) {
-    return DrawCrestLarge(size * kSupersample, size >= kGemMinimumSize).Downsample(kSupersample);
+    return DrawCrestShape(size * kSupersample, size >= kGemMinimumSize).Downsample(kSupersample);
 }
 
 }  // namespace skingen

@@ -34,6 +34,9 @@ const Color kGoldDark = Rgb(128, 80, 30);
 Vec2 TopLeft(Box b) { return {double(b.left), double(b.top)}; }
 Vec2 BottomRight(Box b) { return {double(b.right), double(b.bottom)}; }
 Box Grow(Box b, int by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
+Box BoxAround(Vec2 centre, int radius) {
+    return {int(centre.x) - radius, int(centre.y) - radius, int(centre.x) + radius + 1, int(centre.y) + radius + 1};
+}
 
 double PortalDistance(Vec2 p) { return CircleDistance(p, kPortalCentre, kPortalRadius); }
 double PanelDistance(Vec2 p) { return RoundBoxDistance(p, TopLeft(kPanel), BottomRight(kPanel), kPanelRadius); }
@@ -45,10 +48,7 @@ Color Gold(double t) {
     return MixColor(kGoldDark, kGoldMid, (t - 0.5) / 0.5);
 }
 
-Box PortalBox() {
-    int r = int(kPortalRadius) + 2;
-    return {int(kPortalCentre.x) - r, int(kPortalCentre.y) - r, int(kPortalCentre.x) + r, int(kPortalCentre.y) + r};
-}
+Box PortalBox() { return BoxAround(kPortalCentre, int(kPortalRadius) + 2); }
 
 // ---------------------------------------------------------------- the sky
 
@@ -84,14 +84,14 @@ void DrawStars(Canvas& c) {
         double brightness = std::pow(Hash01(i, 3, 7), 3.0) * fade;
         double size = 0.5 + 1.2 * brightness;
         Color tint = MixColor(Rgb(190, 210, 255), Rgb(255, 236, 200), Hash01(i, 4, 7));
-        Box box{int(at.x) - 6, int(at.y) - 6, int(at.x) + 7, int(at.y) + 7};
+        Box box = BoxAround(at, 6);
         bool sparkle = brightness > 0.55;
         c.Paint(box, [&](Vec2 p) {
             Vec2 d = p - at;
             double core = Coverage(Length(d) - size * 0.6);
             double halo = std::exp(-Dot(d, d) / (size * size * 2.5)) * 0.6;
             double rays = sparkle ? (std::exp(-std::fabs(d.x) * 1.6) + std::exp(-std::fabs(d.y) * 1.6)) *
-                                        std::exp(-Length(d) / 3.5) * 0.5
+                                        std::exp(-Length(d) / 3.5) * 0.5 * SmoothStep(6, 3, Length(d))
                                   : 0.0;
             return WithAlpha(tint, Clamp01((core + halo + rays) * (0.35 + brightness)));
         });
@@ -100,11 +100,11 @@ void DrawStars(Canvas& c) {
 
 void DrawMoon(Canvas& c) {
     // Glow first, then the disc with soft grey seas and a darker limb.
-    c.Paint(Grow({int(kMoonCentre.x), int(kMoonCentre.y), int(kMoonCentre.x), int(kMoonCentre.y)}, 190), [](Vec2 p) {
-        double d = std::max(0.0, CircleDistance(p, kMoonCentre, kMoonRadius));
-        return Rgb(255, 226, 190, 0.55 * std::exp(-d / 38) + 0.12 * std::exp(-d / 120));
+    c.Paint(BoxAround(kMoonCentre, int(kMoonRadius) + 132), [](Vec2 p) {
+        double d = CircleDistance(p, kMoonCentre, kMoonRadius);
+        return Rgb(255, 226, 190, 0.55 * Falloff(d, 38, 130) + 0.12 * Falloff(d, 120, 130));
     });
-    c.Fill(Grow({int(kMoonCentre.x), int(kMoonCentre.y), int(kMoonCentre.x), int(kMoonCentre.y)}, int(kMoonRadius) + 2),
+    c.Fill(BoxAround(kMoonCentre, int(kMoonRadius) + 2),
            [](Vec2 p) { return CircleDistance(p, kMoonCentre, kMoonRadius); },
            [](Vec2 p) {
                double r = Length(p - kMoonCentre) / kMoonRadius;
@@ -202,10 +202,10 @@ double CastleDistance(Vec2 p) {
     return d;
 }
 
-struct Window {
+struct ArchedWindow {
     double l, t, r, b;
 };
-const Window kCastleWindows[] = {{330, 270, 342, 290}, {314, 310, 322, 324}, {350, 310, 358, 324}, {258, 320, 268, 334},
+const ArchedWindow kCastleWindows[] = {{330, 270, 342, 290}, {314, 310, 322, 324}, {350, 310, 358, 324}, {258, 320, 268, 334},
                                  {400, 300, 412, 314}, {332, 178, 340, 196}, {330, 380, 342, 398}, {220, 384, 230, 396},
                                  {292, 400, 298, 410}, {380, 380, 386, 390}};
 
@@ -222,7 +222,7 @@ void DrawCastle(Canvas& c) {
         double stone = FractalNoise(p.x / 5, p.y / 3, 51, 3) * 0.12;
         return MixColor(Rgb(20, 18, 44), Rgb(130, 120, 200), rim + stone);
     });
-    for (const Window& w : kCastleWindows) {
+    for (const ArchedWindow& w : kCastleWindows) {
         Box box{int(w.l) - 10, int(w.t) - 10, int(w.r) + 10, int(w.b) + 10};
         auto shape = [&](Vec2 p) {
             // Arched window: a box with a round top.
@@ -230,7 +230,7 @@ void DrawCastle(Canvas& c) {
             double arch = CircleDistance(p, {w.l + half, w.t + half}, half);
             return std::min(arch, RoundBoxDistance(p, {w.l, w.t + half}, {w.r, w.b}, 0.0));
         };
-        c.Paint(box, [&](Vec2 p) { return Rgb(255, 170, 80, 0.45 * std::exp(-std::max(0.0, shape(p)) / 4)); });
+        c.Paint(box, [&](Vec2 p) { return Rgb(255, 170, 80, 0.45 * Falloff(shape(p), 4, 9)); });
         c.Fill(box, shape, [&](Vec2 p) { return MixColor(Rgb(255, 236, 170), Rgb(250, 160, 70), (p.y - w.t) / (w.b - w.t)); });
     }
 }
@@ -294,10 +294,10 @@ void DrawPortalRim(Canvas& c) {
     const double gemAngles[] = {-1.5708, 3.1416, 2.35, 0.75};
     for (double angle : gemAngles) {
         Vec2 at = kPortalCentre + Vec2{std::cos(angle), std::sin(angle)} * (kPortalRadius + 1);
-        Box box{int(at.x) - 22, int(at.y) - 22, int(at.x) + 23, int(at.y) + 23};
+        Box box = BoxAround(at, 22);
         auto diamond = [&](Vec2 p) { return (std::fabs(p.x - at.x) + std::fabs(p.y - at.y) - 15) * 0.7071; };
         c.Fill(box, diamond, [&](Vec2 p) { return Gold(Clamp01((p.y - at.y + 15) / 30)); });
-        c.Paint(box, [&](Vec2 p) { return Rgb(120, 200, 255, 0.6 * std::exp(-std::max(0.0, Length(p - at) - 6) / 5)); });
+        c.Paint(box, [&](Vec2 p) { return Rgb(120, 200, 255, 0.6 * Falloff(Length(p - at) - 6, 5, 15)); });
         c.Fill(box, [&](Vec2 p) { return CircleDistance(p, at, 6.5); }, [&](Vec2 p) {
             return MixColor(Rgb(200, 240, 255), Rgb(30, 90, 200), Clamp01(Length(p - at - Vec2{-2, -2}) / 8));
         });
@@ -380,7 +380,7 @@ void DrawPanelBorder(Canvas& c) {
 // Ornament at a panel corner: a gold diamond with a blue gem, overhanging
 // the corner.
 void DrawCornerOrnament(Canvas& c, Vec2 at) {
-    Box box{int(at.x) - 30, int(at.y) - 30, int(at.x) + 31, int(at.y) + 31};
+    Box box = BoxAround(at, 30);
     auto diamond = [&](Vec2 p, double size) { return (std::fabs(p.x - at.x) + std::fabs(p.y - at.y) - size) * 0.7071; };
     c.Fill(box, [&](Vec2 p) { return diamond(p, 22); }, [](Vec2) { return Rgb(8, 6, 4); });
     c.Fill(box, [&](Vec2 p) { return diamond(p, 20); }, [&](Vec2 p) { return Gold(Clamp01((p.y - at.y + 20) / 40)); });

@@ -43,17 +43,12 @@ Canvas DrawRoundButton(int width, int height, ButtonState state, bool danger, Sy
     const Box all{0, 0, width, height};
     const double press = state == ButtonState::Pushed ? 1.0 : 0.0;
 
-    // Soft shadow below and a coloured glow around the face while hot.
-    c.Paint(all, [&](Vec2 p) {
-        double d = CircleDistance(p, centre + Vec2{0, 1.0}, radius);
-        double fall = d < 0 ? 1.0 : std::exp(-d * 1.4);
-        return Rgb(0, 0, 8, 0.45 * fall);
-    });
+    // Soft shadow below and a coloured glow around the face while hot, both
+    // gone before the image's edge so that nothing is cut off there.
+    const double reach = width / 2.0 - radius;
+    c.Paint(all, [&](Vec2 p) { return Rgb(0, 0, 8, 0.45 * Falloff(CircleDistance(p, centre + Vec2{0, 1.0}, radius), 0.7, reach)); });
     if (pal.glow.a > 0)
-        c.Paint(all, [&](Vec2 p) {
-            double d = CircleDistance(p, centre, radius);
-            return WithAlpha(pal.glow, pal.glow.a * (d < 0 ? 1.0 : std::exp(-d * 0.9)));
-        });
+        c.Paint(all, [&](Vec2 p) { return WithAlpha(pal.glow, pal.glow.a * Falloff(CircleDistance(p, centre, radius), 1.1, reach)); });
     c.Fill(all, [&](Vec2 p) { return CircleDistance(p, centre, radius); },
            [&](Vec2 p) { return MixColor(pal.rim, Darken(pal.rim, 0.45), Clamp01((p.y - centre.y + radius) / (2 * radius))); });
     const double faceRadius = radius - 1.6;
