@@ -9,6 +9,7 @@
 #include "toolkit/core/int_list.h"
 #include "toolkit/win32/activex.h"
 #include "toolkit/win32/dib_canvas.h"
+#include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/render_gdi.h"
 #include "toolkit/win32/web_browser.h"
 
@@ -200,8 +201,15 @@ const tagTImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, HBITMAP bitm
     return m_images.Add(name, bitmap, width, height, alpha);
 }
 
-const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t*, uint32_t) {
-    return m_images.Find(name);
+const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t* resType, uint32_t mask) {
+    // The cache answers first, whatever mask or type the record was loaded with.
+    if (const tagTImageInfo* cached = m_images.Find(name)) return cached;
+    LoadedImageBitmap loaded;
+    if (LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
+    // Everything in a see-through window is blended, opaque images included.
+    const bool alpha = loaded.alpha || m_settings.bkTrans;
+    return m_images.Add(name, loaded.bitmap, loaded.width, loaded.height, alpha, resType != nullptr ? resType : L"",
+                        mask);
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { AddOnce(m_notifiers, notifier); }
@@ -291,9 +299,8 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
 
 void CPaintManagerUI::AddFont(const UIFontSpec& font) { m_fonts.Add(font); }
 
-void CPaintManagerUI::PreloadImage(const wchar_t*, const wchar_t*, uint32_t) {
-    // Loading package images into the cache is added with image drawing;
-    // until then an Image element loads nothing.
+void CPaintManagerUI::PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) {
+    GetImageEx(name, restype, mask);
 }
 
 CControlUI* CPaintManagerUI::CreateControl(const wchar_t* elementName) {
@@ -375,7 +382,7 @@ void CPaintManagerUI::Paint() {
 }
 
 void CPaintManagerUI::PaintTree(CDibCanvas& canvas) {
-    CGdiRenderContext render(canvas, m_fonts);
+    CGdiRenderContext render(canvas, m_fonts, this);
     m_root->DoPaint(render, canvas.Bounds());
 }
 
