@@ -252,9 +252,10 @@ class LayoutBytesTest(unittest.TestCase):
                 for i in range(len(text)):
                     if text.startswith("/>", i):
                         self.assertIn(text[i - 1], ' \t"', f"'/>' at {i} follows neither a blank nor a quote")
-                # Apostrophes in image descriptions are written as references.
+                # Apostrophes in image descriptions are written as references,
+                # which also rules out single-quoted attribute values.
                 self.assertNotIn("'", text)
-                # Single-quoted attribute values do not exist in the dialect.
+                # Well-formed as XML too: every element closed, names matched.
                 ElementTree.fromstring(text.encode("utf-8"))
 
 
