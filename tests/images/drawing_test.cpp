@@ -1,0 +1,212 @@
+// Drawing images into the 32-bit canvases windows paint on: stretching,
+// source cells, fade, copying against blending, and the nine-part frame of
+// the game window, checked pixel by pixel against the source images.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/images/fixtures.h"
+#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/render_engine.h"
+
+namespace {
+
+bool DrawOver(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description) {
+    const RECT all = {0, 0, canvas.Width(), canvas.Height()};
+    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description);
+}
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
+
+// Every channel within a quarter of the range of the expected one.
+bool IsNear(uint32_t pixel, uint32_t expected) {
+    constexpr int kTolerance = 64;
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (abs(Channel(pixel, shift) - Channel(expected, shift)) >= kTolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_CASE("a bare name is drawn whole, stretched over the control, opaque in both kinds of window") {
+    for (const bool bkTrans : {false, true}) {
+        CAPTURE(bkTrans);
+        CPaintManagerUI manager;
+        manager.SetBackgroundTransparent(bkTrans);
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(8, 8));
+        CHECK(DrawOver(canvas, manager, L"quad.png"));
+        // Each corner shows its quadrant's colour. Halftone stretching may
+        // smooth the colours into each other, so only closeness counts.
+        CHECK(IsNear(canvas.GetPixel(0, 0), kRed));
+        CHECK(IsNear(canvas.GetPixel(7, 0), kGreen));
+        CHECK(IsNear(canvas.GetPixel(0, 7), kBlue));
+        CHECK(IsNear(canvas.GetPixel(7, 7), kWhite));
+        // A stretched copy must not leave alpha bytes behind that a
+        // see-through window would show as holes.
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) CHECK((canvas.GetPixel(x, y) >> 24) == 0xFFu);
+        }
+    }
+}
+
+TEST_CASE("an opaque image is copied in a plain window and blended in a see-through window") {
+    struct Case {
+        bool bkTrans;
+        bool alphaFlag;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        CPaintManagerUI manager;
+        manager.SetBackgroundTransparent(c.bkTrans);
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(4, 4));
+        FillCanvas(canvas, 0x80000080u);   // half-transparent blue underneath
+        CHECK(DrawOver(canvas, manager, L"red.png"));
+        const tagTImageInfo* image = manager.GetImageEx(Fixture::kRed);
+        REQUIRE(image != nullptr);
+        CHECK(image->alphaChannel == c.alphaFlag);
+        // Either way an opaque picture covers what was there.
+        CHECK(canvas.GetPixel(0, 0) == kRed);
+        CHECK(canvas.GetPixel(3, 3) == kRed);
+    }
+}
+
+TEST_CASE("fade blends at constant opacity; 256 counts as 0") {
+    struct Case {
+        const wchar_t* description;
+        int red;    // expected channels over opaque blue, premultiplied
+        int blue;
+    };
+    const Case cases[] = {
+        {L"file='red.png' fade='255'", 255, 0},
+        {L"file='red.png' fade='128'", 128, 127},
+        {L"file='red.png' fade='256'", 0, 255},
+        {L"file='red.png' fade='0'", 0, 255},
+    };
+    for (const bool bkTrans : {false, true}) {
+        for (const Case& c : cases) {
+            CAPTURE(bkTrans);
+            CAPTURE(c.red);
+            CPaintManagerUI manager;
+            manager.SetBackgroundTransparent(bkTrans);
+            CDibCanvas canvas;
+            REQUIRE(canvas.Create(2, 2));
+            FillCanvas(canvas, kBlue);
+            DrawOver(canvas, manager, c.description);
+            const uint32_t pixel = canvas.GetPixel(1, 1);
+            CHECK(Channel(pixel, 24) == 255);
+            CHECK(abs(Channel(pixel, 16) - c.red) <= 1);
+            CHECK(Channel(pixel, 8) == 0);
+            CHECK(abs(Channel(pixel, 0) - c.blue) <= 1);
+        }
+    }
+}
+
+TEST_CASE("a button strip draws each source cell, with a source past the image cut to it") {
+    const PixelImage strip = DecodeSkinImage("kefubtn.png");
+    REQUIRE(strip.width == 81);
+    struct Case {
+        const wchar_t* description;
+        int cellLeft;
+    };
+    const Case cases[] = {
+        {L"file='kefubtn.png' source='0,0,27,27'", 0},
+        {L"file='kefubtn.png' source='27,0,54,27'", 27},
+        {L"file='kefubtn.png' source='54,0,81,27'", 54},
+        {L"file='kefubtn.png' source='54,0,90,27'", 54},
+        {L"file='kefubtn.png' source='54,0,81,40'", 54},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.cellLeft);
+        CPaintManagerUI manager;
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(27, 27));
+        CHECK(DrawOver(canvas, manager, c.description));
+        int mismatches = 0;
+        for (int y = 0; y < 27; ++y) {
+            for (int x = 0; x < 27; ++x) mismatches += canvas.GetPixel(x, y) != ImagePixel(strip, c.cellLeft + x, y);
+        }
+        CHECK(mismatches == 0);
+    }
+}
+
+TEST_CASE("the game window frame in nine parts over 1286 by 768") {
+    const PixelImage frame = DecodeSkinImage("PlayGameBg.png");
+    REQUIRE(frame.width == 126);
+    REQUIRE(frame.height == 101);
+    CPaintManagerUI manager;
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(1286, 768));
+    CHECK(DrawOver(canvas, manager, L"file='PlayGameBg.png' corner='10,32,10,10' mask='0xffff00ff'"));
+
+    struct Part {
+        const char* name;
+        UIRect dest;
+        UIRect source;
+    };
+    // Corners unscaled, bands stretched along one direction, the 106 by 59 centre over the rest.
+    const Part parts[] = {
+        {"top-left corner", {0, 0, 10, 32}, {0, 0, 10, 32}},
+        {"top-right corner", {1276, 0, 1286, 32}, {116, 0, 126, 32}},
+        {"bottom-left corner", {0, 758, 10, 768}, {0, 91, 10, 101}},
+        {"bottom-right corner", {1276, 758, 1286, 768}, {116, 91, 126, 101}},
+        {"top band", {10, 0, 1276, 32}, {10, 0, 116, 32}},
+        {"bottom band", {10, 758, 1276, 768}, {10, 91, 116, 101}},
+        {"left band", {0, 32, 10, 758}, {0, 32, 10, 91}},
+        {"right band", {1276, 32, 1286, 758}, {116, 32, 126, 91}},
+        {"centre", {10, 32, 1276, 758}, {10, 32, 116, 91}},
+    };
+    for (const Part& part : parts) {
+        CAPTURE(part.name);
+        std::string where;
+        CHECK_MESSAGE(MatchesStretchedPart(canvas, part.dest, frame, part.source, where), where);
+    }
+    // The rounded corners stay see-through; the frame around them does not.
+    CHECK(canvas.GetPixel(0, 0) == 0u);
+    CHECK(canvas.GetPixel(1285, 767) == 0u);
+    CHECK((canvas.GetPixel(640, 0) >> 24) == 0xFFu);
+    CHECK((canvas.GetPixel(640, 400) >> 24) == 0xFFu);
+}
+
+TEST_CASE("parts outside the area being painted are left alone") {
+    CPaintManagerUI manager;
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(200, 200));
+    FillCanvas(canvas, kBlue);
+    // The top row of parts lies in the painted strip; the centre and the
+    // bottom row miss it.
+    const RECT control = {0, 0, 200, 200};
+    const RECT paint = {0, 0, 200, 32};
+    CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager, control, paint,
+                                         L"file='PlayGameBg.png' corner='10,32,10,10'"));
+    const PixelImage frame = DecodeSkinImage("PlayGameBg.png");
+    std::string where;
+    CHECK_MESSAGE(MatchesStretchedPart(canvas, UIRect{10, 0, 190, 32}, frame, UIRect{10, 0, 116, 32}, where), where);
+    CHECK(canvas.GetPixel(100, 100) == kBlue);
+    CHECK(canvas.GetPixel(5, 100) == kBlue);
+    CHECK(canvas.GetPixel(100, 195) == kBlue);
+}
+
+TEST_CASE("an image that cannot be loaded is not drawn and the others still are") {
+    CPaintManagerUI manager;
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(4, 4));
+    FillCanvas(canvas, kBlue);
+    const RECT control = {0, 0, 4, 4};
+    CHECK_FALSE(CRenderEngine::DrawImageString(canvas.GetDC(), &manager, control, control,
+                                               L"file='missing.png' file='red.png'"));
+    CHECK(canvas.GetPixel(2, 2) == kRed);
+    CHECK(manager.GetImageEx(L"missing.png") == nullptr);
+    // Without a manager nothing is loaded or drawn.
+    FillCanvas(canvas, kBlue);
+    CHECK_FALSE(CRenderEngine::DrawImageString(canvas.GetDC(), nullptr, control, control, L"red.png"));
+    CHECK(canvas.GetPixel(2, 2) == kBlue);
+}

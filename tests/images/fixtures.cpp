@@ -1,0 +1,245 @@
+#include "tests/images/fixtures.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+#include "toolkit/win32/paint_manager.h"
+
+namespace Fixture {
+const wchar_t* const kSpot = L"spot.png";
+const wchar_t* const kQuad = L"quad.png";
+const wchar_t* const kRed = L"red.png";
+const wchar_t* const kInFolder = L"art/Dot.png";
+
+std::wstring LongName(size_t length) { return std::wstring(length - 4, L'n') + L".png"; }
+}  // namespace Fixture
+
+namespace {
+
+constexpr uint32_t kOpaqueMagenta = 0xFFFF00FFu;
+constexpr uint32_t kHalfMagenta = 0x80FF00FFu;
+constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
+constexpr uint32_t kOpaqueGreen = 0xFF00FF00u;
+constexpr uint32_t kOpaqueBlue = 0xFF0000FFu;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// --- a ZIP archive of stored entries -----------------------------------------
+
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50u;
+constexpr uint32_t kCentralHeaderSignature = 0x02014b50u;
+constexpr uint32_t kEndRecordSignature = 0x06054b50u;
+constexpr uint16_t kVersion = 20;
+constexpr uint16_t kMethodStored = 0;
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    Put16(out, value & 0xFFFFu);
+    Put16(out, value >> 16);
+}
+
+struct PackageEntry {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// Header fields shared by local and central headers, from "version needed" on.
+void PutEntryFields(std::vector<uint8_t>& out, const PackageEntry& entry) {
+    const uint32_t crc = crc32(0, entry.bytes.data(), static_cast<uInt>(entry.bytes.size()));
+    Put16(out, kVersion);
+    Put16(out, 0);             // flags
+    Put16(out, kMethodStored);
+    Put32(out, 0);             // time and date
+    Put32(out, crc);
+    Put32(out, static_cast<uint32_t>(entry.bytes.size()));
+    Put32(out, static_cast<uint32_t>(entry.bytes.size()));
+    Put16(out, static_cast<uint32_t>(entry.name.size()));
+    Put16(out, 0);             // extra field length
+}
+
+std::vector<uint8_t> BuildStoredZip(const std::vector<PackageEntry>& entries) {
+    std::vector<uint8_t> out;
+    std::vector<uint32_t> offsets;
+    for (const PackageEntry& entry : entries) {
+        offsets.push_back(static_cast<uint32_t>(out.size()));
+        Put32(out, kLocalHeaderSignature);
+        PutEntryFields(out, entry);
+        out.insert(out.end(), entry.name.begin(), entry.name.end());
+        out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
+    }
+    const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Put32(out, kCentralHeaderSignature);
+        Put16(out, kVersion);  // version made by
+        PutEntryFields(out, entries[i]);
+        Put16(out, 0);         // comment length
+        Put16(out, 0);         // disk number
+        Put16(out, 0);         // internal attributes
+        Put32(out, 0);         // external attributes
+        Put32(out, offsets[i]);
+        out.insert(out.end(), entries[i].name.begin(), entries[i].name.end());
+    }
+    const uint32_t directorySize = static_cast<uint32_t>(out.size()) - directoryOffset;
+    Put32(out, kEndRecordSignature);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(entries.size()));
+    Put16(out, static_cast<uint32_t>(entries.size()));
+    Put32(out, directorySize);
+    Put32(out, directoryOffset);
+    Put16(out, 0);
+    return out;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+RgbaPicture MakePicture(int width, int height, std::vector<uint32_t> argb) {
+    RgbaPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.argb = std::move(argb);
+    return picture;
+}
+
+// Lines of the skin's package.txt: the shipped entries.
+std::vector<std::string> ShippedEntryNames() {
+    const std::vector<uint8_t> text = ReadSkinFile("package.txt");
+    std::istringstream list(std::string(text.begin(), text.end()));
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(list, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const RgbaPicture& picture) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t pixel : picture.argb) {
+        rgba.push_back(static_cast<uint8_t>(pixel >> 16));
+        rgba.push_back(static_cast<uint8_t>(pixel >> 8));
+        rgba.push_back(static_cast<uint8_t>(pixel));
+        rgba.push_back(static_cast<uint8_t>(pixel >> 24));
+    }
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(AppendBytes, &png, picture.width, picture.height, 4, rgba.data(), picture.width * 4);
+    return png;
+}
+
+std::vector<uint8_t> ReadSkinFile(const char* name) {
+    std::ifstream file(std::string(MC_TEST_SKIN_DIR) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+PixelImage DecodeSkinImage(const char* name) {
+    const std::vector<uint8_t> bytes = ReadSkinFile(name);
+    PixelImage image;
+    DecodeImage(bytes.data(), bytes.size(), 0, image);
+    return image;
+}
+
+void OpenTestPackage() {
+    static std::vector<uint8_t> package;
+    if (!package.empty()) return;
+    std::vector<PackageEntry> entries;
+    for (const std::string& name : ShippedEntryNames()) entries.push_back({name, ReadSkinFile(name.c_str())});
+    const std::vector<uint8_t> quad = EncodePng(MakePicture(2, 2, {kOpaqueRed, kOpaqueGreen, kOpaqueBlue, kOpaqueWhite}));
+    const std::vector<uint8_t> red = EncodePng(MakePicture(2, 2, {kOpaqueRed, kOpaqueRed, kOpaqueRed, kOpaqueRed}));
+    entries.push_back({Narrow(Fixture::kSpot), EncodePng(MakePicture(2, 1, {kOpaqueMagenta, kHalfMagenta}))});
+    entries.push_back({Narrow(Fixture::kQuad), quad});
+    entries.push_back({Narrow(Fixture::kRed), red});
+    entries.push_back({Narrow(Fixture::kInFolder), quad});
+    entries.push_back({Narrow(Fixture::LongName(255)), red});
+    entries.push_back({Narrow(Fixture::LongName(256)), red});
+    package = BuildStoredZip(entries);
+    CPaintManagerUI::SetResourceZip(package.data(), package.size());
+}
+
+uint32_t ImagePixel(const PixelImage& image, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * kBytesPerPixel;
+    return uint32_t(image.bgra[at]) | uint32_t(image.bgra[at + 1]) << 8 | uint32_t(image.bgra[at + 2]) << 16 |
+           uint32_t(image.bgra[at + 3]) << 24;
+}
+
+void FillCanvas(CDibCanvas& canvas, uint32_t pixel) {
+    uint32_t* pixels = canvas.Pixels();
+    std::fill(pixels, pixels + static_cast<size_t>(canvas.Width()) * canvas.Height(), pixel);
+}
+
+namespace {
+
+// The source coordinate a stretch maps destination offset `d` of `dSize` to.
+int MapOffset(int d, int dSize, int sSize) { return static_cast<int>(int64_t(d) * sSize / dSize); }
+
+bool MatchesNear(const PixelImage& image, const UIRect& source, int sx, int sy, uint32_t pixel) {
+    for (int y = sy - 1; y <= sy + 1; ++y) {
+        for (int x = sx - 1; x <= sx + 1; ++x) {
+            if (x < source.left || x >= source.right || y < source.top || y >= source.bottom) continue;
+            if (ImagePixel(image, x, y) == pixel) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MatchesStretchedPart(CDibCanvas& canvas, const UIRect& dest, const PixelImage& image, const UIRect& source,
+                          std::string& where) {
+    for (int y = dest.top; y < dest.bottom; ++y) {
+        const int sy = source.top + MapOffset(y - dest.top, dest.Height(), source.Height());
+        for (int x = dest.left; x < dest.right; ++x) {
+            const int sx = source.left + MapOffset(x - dest.left, dest.Width(), source.Width());
+            const uint32_t pixel = canvas.GetPixel(x, y);
+            if (MatchesNear(image, source, sx, sy, pixel)) continue;
+            char text[160];
+            std::snprintf(text, sizeof(text), "canvas (%d,%d) = %08X, image (%d,%d) = %08X", x, y,
+                          static_cast<unsigned>(pixel), sx, sy, static_cast<unsigned>(ImagePixel(image, sx, sy)));
+            where = text;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SaveCanvasPng(CDibCanvas& canvas, const char* fileName) {
+    RgbaPicture picture;
+    picture.width = canvas.Width();
+    picture.height = canvas.Height();
+    const uint32_t* pixels = canvas.Pixels();
+    for (size_t i = 0; i < static_cast<size_t>(picture.width) * picture.height; ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        uint32_t out = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t c = (p >> shift) & 0xFFu;
+            out |= (a == 0 ? 0 : std::min<uint32_t>(255u, (c * 255u + a / 2) / a)) << shift;
+        }
+        picture.argb.push_back(out);
+    }
+    const std::vector<uint8_t> png = EncodePng(picture);
+    const std::string path = std::string(MC_TEST_OUTPUT_DIR) + "/" + fileName;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                static_cast<std::streamsize>(png.size()));
+    return path;
+}
