@@ -1,0 +1,144 @@
+// The browser control with a stand-in browser: what needs a document (which
+// Wine's browser has none of here) and what the browser is told at the end.
+#include <doctest/doctest.h>
+
+#include "tests/browser/browser_fixture.h"
+#include "tests/browser/fake_browser.h"
+
+namespace {
+
+const UIRect kRect{0, 0, 200, 100};
+constexpr wchar_t kPage[] = L"http://game.example/play";
+
+// Records, at the moment NavigateComplete2 arrives, what the document knows.
+class DocumentReadingHandler : public RecordingHandler {
+public:
+    void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override {
+        RecordingHandler::NavigateComplete2(disp, url, controlName);
+        uiHandlerSetFirst = document && document->UIHandler() != nullptr;
+        title = TitleOf(browser ? browser->GetWebBrowser2() : nullptr);
+    }
+
+    // The title of the browser's document, as a window reads it.
+    static std::wstring TitleOf(IWebBrowser2* webBrowser) {
+        IDispatch* dispatch = nullptr;
+        if (!webBrowser || FAILED(webBrowser->get_Document(&dispatch)) || !dispatch) return L"";
+        std::wstring text;
+        IHTMLDocument2* document = nullptr;
+        if (SUCCEEDED(dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document)))) {
+            BSTR title = nullptr;
+            if (SUCCEEDED(document->get_title(&title)) && title) text = title;
+            SysFreeString(title);
+            document->Release();
+        }
+        dispatch->Release();
+        return text;
+    }
+
+    FakeDocument* document = nullptr;
+    CWebBrowserUI* browser = nullptr;
+    bool uiHandlerSetFirst = false;
+    std::wstring title;
+};
+
+struct FakeHostedBrowser {
+    FakeBrowserClass fakes;
+    TestHostWindow window;
+    DocumentReadingHandler handler;
+    std::unique_ptr<CWebBrowserUI> browser;
+
+    FakeHostedBrowser() {
+        browser = MakeBrowser(window, {{L"name", L"WebBrowser"}});
+        browser->SetWebBrowserEventHandler(&handler);
+        handler.browser = browser.get();
+        browser->SetPos(kRect);
+    }
+    FakeBrowser* Fake() const { return fakes.Last(); }
+};
+
+}  // namespace
+
+TEST_CASE("NavigateComplete2 makes the site the document's UI handler before the handler hears of it") {
+    FakeHostedBrowser b;
+    REQUIRE(b.fakes.IsRegistered());
+    REQUIRE(b.Fake() != nullptr);
+    b.handler.document = new FakeDocument(L"Game");
+    b.Fake()->SetDocument(b.handler.document);
+
+    b.Fake()->FireNavigateComplete2(kPage);
+
+    CHECK(b.handler.completed == std::vector<std::wstring>{kPage});
+    CHECK(b.handler.completedNames == std::vector<std::wstring>{L"WebBrowser"});
+    CHECK(b.handler.uiHandlerSetFirst);
+    CHECK(b.handler.title == L"Game");
+    // The handler given to the document answers as the browser's site does.
+    IDocHostUIHandler* uiHandler = b.handler.document->UIHandler();
+    REQUIRE(uiHandler != nullptr);
+    DOCHOSTUIINFO info{};
+    info.cbSize = sizeof(info);
+    CHECK(uiHandler->GetHostInfo(&info) == S_OK);
+    CHECK(info.dwFlags == (DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO));
+}
+
+TEST_CASE("NavigateComplete2 without a document still reaches the handler") {
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    b.Fake()->FireNavigateComplete2(kPage);
+    CHECK(b.handler.completed == std::vector<std::wstring>{kPage});
+    CHECK(b.handler.title.empty());
+}
+
+TEST_CASE("DocumentComplete makes the page fill the control without scroll bars or border") {
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    FakeDocument* document = new FakeDocument(L"");
+    b.Fake()->SetDocument(document);
+
+    b.Fake()->FireDocumentComplete(kPage);
+
+    CHECK(document->Body()->scroll == L"no");
+    CHECK(document->Body()->Style()->overflow == L"hidden");
+    CHECK(document->Body()->Style()->border == L"none");
+    CHECK(document->Body()->Style()->borderStyle == L"none");
+    CHECK(b.handler.completed.empty());  // DocumentComplete has no slot
+}
+
+TEST_CASE("Refresh2 hands its level to the created browser") {
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    const int levels[] = {REFRESH_NORMAL, REFRESH_COMPLETELY};
+    for (int level : levels) b.browser->Refresh2(level);
+    CHECK(b.Fake()->refreshLevels == std::vector<LONG>{REFRESH_NORMAL, REFRESH_COMPLETELY});
+}
+
+TEST_CASE("auto-navigation asks the browser for about:blank, then the home page, with the events connected") {
+    FakeBrowserClass fakes;
+    TestHostWindow window;
+    RecordingHandler handler;
+    auto browser = MakeBrowser(window, {{L"autonavi", L"true"}});
+    browser->SetHomePage(kPage);
+    browser->SetWebBrowserEventHandler(&handler);
+    browser->SetPos(kRect);
+    REQUIRE(fakes.Last() != nullptr);
+    CHECK(fakes.Last()->navigations == std::vector<std::wstring>{kBlankPage, kPage});
+    CHECK(handler.before == std::vector<std::wstring>{kBlankPage, kPage});
+}
+
+TEST_CASE("the browser is disconnected, closed and let go of its site when the control goes") {
+    FakeBrowserClass fakes;
+    TestHostWindow window;
+    auto browser = MakeBrowser(window, {});
+    browser->SetPos(kRect);
+    FakeBrowser* fake = fakes.Last();
+    REQUIRE(fake != nullptr);
+    CHECK(fake->HasSink());
+    CHECK(fake->HasClientSite());
+    CHECK_FALSE(fake->IsClosed());
+
+    browser.reset();
+
+    CHECK_FALSE(fake->HasSink());
+    CHECK_FALSE(fake->HasClientSite());
+    CHECK(fake->IsClosed());
+    CHECK(GetWindow(window.Handle(), GW_CHILD) == nullptr);
+}

@@ -1,0 +1,317 @@
+#include "tests/browser/fake_browser.h"
+
+#include <exdispid.h>
+
+namespace {
+
+// {8856F961-340A-11D0-A96B-00C04FD705A2}: the class the fake stands in for.
+constexpr CLSID kWebBrowserClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+constexpr DWORD kFakeCookie = 1;
+
+VARIANT VariantRef(VARIANT* target) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&v) = target;
+    return v;
+}
+
+VARIANT DispatchValue(IDispatch* disp) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    V_DISPATCH(&v) = disp;
+    return v;
+}
+
+}  // namespace
+
+// --- FakeStyle --------------------------------------------------------------
+
+void* FakeStyle::Find(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLStyle) return static_cast<IHTMLStyle*>(this);
+    return nullptr;
+}
+
+HRESULT FakeStyle::Store(std::wstring& field, BSTR value) {
+    field = value ? value : L"";
+    return S_OK;
+}
+
+// --- FakeBody ---------------------------------------------------------------
+
+FakeBody::FakeBody() : m_style(new FakeStyle) {}
+
+FakeBody::~FakeBody() { m_style->Release(); }
+
+void* FakeBody::Find(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLElement) {
+        return static_cast<IHTMLElement*>(this);
+    }
+    if (iid == IID_IHTMLBodyElement) return static_cast<IHTMLBodyElement*>(this);
+    return nullptr;
+}
+
+STDMETHODIMP FakeBody::get_style(IHTMLStyle** out) {
+    if (!out) return E_POINTER;
+    m_style->AddRef();
+    *out = m_style;
+    return S_OK;
+}
+
+STDMETHODIMP FakeBody::put_scroll(BSTR v) {
+    scroll = v ? v : L"";
+    return S_OK;
+}
+
+// --- FakeDocument -----------------------------------------------------------
+
+FakeDocument::FakeDocument(const wchar_t* title) : m_title(title ? title : L""), m_body(new FakeBody) {}
+
+FakeDocument::~FakeDocument() {
+    if (m_uiHandler) m_uiHandler->Release();
+    IHTMLElement* body = m_body;
+    body->Release();
+}
+
+void* FakeDocument::Find(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLDocument || iid == IID_IHTMLDocument2) {
+        return static_cast<IHTMLDocument2*>(this);
+    }
+    if (iid == __uuidof(ICustomDoc)) return static_cast<ICustomDoc*>(this);
+    return nullptr;
+}
+
+STDMETHODIMP FakeDocument::get_title(BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocString(m_title.c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP FakeDocument::get_body(IHTMLElement** out) {
+    if (!out) return E_POINTER;
+    *out = m_body;
+    (*out)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP FakeDocument::SetUIHandler(IDocHostUIHandler* handler) {
+    if (handler) handler->AddRef();
+    if (m_uiHandler) m_uiHandler->Release();
+    m_uiHandler = handler;
+    return S_OK;
+}
+
+// --- FakeBrowser ------------------------------------------------------------
+
+FakeBrowser::~FakeBrowser() {
+    if (m_window) DestroyWindow(m_window);
+    if (m_sink) m_sink->Release();
+    if (m_site) m_site->Release();
+    if (m_document) static_cast<IHTMLDocument2*>(m_document)->Release();
+}
+
+void* FakeBrowser::Find(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IOleObject) return static_cast<IOleObject*>(this);
+    if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject) return static_cast<IOleInPlaceObject*>(this);
+    if (iid == IID_IDispatch || iid == IID_IWebBrowser || iid == IID_IWebBrowserApp || iid == IID_IWebBrowser2) {
+        return static_cast<IWebBrowser2*>(this);
+    }
+    if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
+    if (iid == IID_IConnectionPoint) return static_cast<IConnectionPoint*>(this);
+    return nullptr;
+}
+
+STDMETHODIMP FakeBrowser::SetClientSite(IOleClientSite* site) {
+    if (site) site->AddRef();
+    if (m_site) m_site->Release();
+    m_site = site;
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::GetClientSite(IOleClientSite** site) {
+    if (!site) return E_POINTER;
+    *site = ClientSite();
+    return *site ? S_OK : E_FAIL;
+}
+
+IOleClientSite* FakeBrowser::ClientSite() const {
+    if (m_site) m_site->AddRef();
+    return m_site;
+}
+
+STDMETHODIMP FakeBrowser::GetMiscStatus(DWORD, DWORD* status) {
+    if (!status) return E_POINTER;
+    *status = OLEMISC_SETCLIENTSITEFIRST;
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT rect) {
+    if (verb != OLEIVERB_INPLACEACTIVATE || !parent || !rect || !m_site) return E_FAIL;
+    if (!m_window) {
+        m_window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, rect->left, rect->top,
+                                   rect->right - rect->left, rect->bottom - rect->top, parent, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    }
+    return m_window ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP FakeBrowser::Close(DWORD) {
+    m_closed = true;
+    return InPlaceDeactivate();
+}
+
+STDMETHODIMP FakeBrowser::GetWindow(HWND* wnd) {
+    if (!wnd) return E_POINTER;
+    *wnd = m_window;
+    return m_window ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP FakeBrowser::InPlaceDeactivate() {
+    if (m_window) DestroyWindow(m_window);
+    m_window = nullptr;
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::SetObjectRects(LPCRECT pos, LPCRECT) {
+    if (!pos) return E_POINTER;
+    if (m_window) {
+        MoveWindow(m_window, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+    }
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::get_Document(IDispatch** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!m_document) return S_FALSE;
+    *out = static_cast<IHTMLDocument2*>(m_document);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
+    if (!url || V_VT(url) != VT_BSTR) return E_INVALIDARG;
+    navigations.emplace_back(V_BSTR(url) ? V_BSTR(url) : L"");
+    FireBeforeNavigate2(navigations.back().c_str());
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::Refresh2(VARIANT* level) {
+    VARIANT value;
+    VariantInit(&value);
+    if (!level || FAILED(VariantChangeType(&value, level, 0, VT_I4))) return E_INVALIDARG;
+    refreshLevels.push_back(V_I4(&value));
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+    if (!point) return E_POINTER;
+    *point = nullptr;
+    if (iid != DIID_DWebBrowserEvents2) return CONNECT_E_NOCONNECTION;
+    *point = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::Advise(IUnknown* sink, DWORD* cookie) {
+    if (!sink || !cookie) return E_POINTER;
+    if (m_sink) return CONNECT_E_ADVISELIMIT;
+    if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&m_sink)))) {
+        m_sink = nullptr;
+        return CONNECT_E_CANNOTCONNECT;
+    }
+    *cookie = kFakeCookie;
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowser::Unadvise(DWORD cookie) {
+    if (cookie != kFakeCookie || !m_sink) return CONNECT_E_NOCONNECTION;
+    m_sink->Release();
+    m_sink = nullptr;
+    return S_OK;
+}
+
+void FakeBrowser::SetDocument(FakeDocument* document) {
+    if (m_document) static_cast<IHTMLDocument2*>(m_document)->Release();
+    m_document = document;
+}
+
+void FakeBrowser::Fire(DISPID id, VARIANT* argsLastToFirst, UINT count) {
+    if (!m_sink) return;
+    DISPPARAMS params{argsLastToFirst, nullptr, count, 0};
+    m_sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+void FakeBrowser::FireNavigateComplete2(const wchar_t* url) {
+    VARIANT address;
+    VariantInit(&address);
+    V_VT(&address) = VT_BSTR;
+    V_BSTR(&address) = SysAllocString(url);
+    VARIANT args[] = {VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    Fire(DISPID_NAVIGATECOMPLETE2, args, 2);
+    VariantClear(&address);
+}
+
+void FakeBrowser::FireDocumentComplete(const wchar_t* url) {
+    VARIANT address;
+    VariantInit(&address);
+    V_VT(&address) = VT_BSTR;
+    V_BSTR(&address) = SysAllocString(url);
+    VARIANT args[] = {VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    Fire(DISPID_DOCUMENTCOMPLETE, args, 2);
+    VariantClear(&address);
+}
+
+bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
+    VARIANT address, empty;
+    VariantInit(&address);
+    VariantInit(&empty);
+    V_VT(&address) = VT_BSTR;
+    V_BSTR(&address) = SysAllocString(url);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT cancelRef;
+    VariantInit(&cancelRef);
+    V_VT(&cancelRef) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&cancelRef) = &cancel;
+    VARIANT args[] = {cancelRef,          VariantRef(&empty), VariantRef(&empty), VariantRef(&empty),
+                      VariantRef(&empty), VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    Fire(DISPID_BEFORENAVIGATE2, args, 7);
+    VariantClear(&address);
+    return cancel == VARIANT_TRUE;
+}
+
+// --- FakeBrowserClass -------------------------------------------------------
+
+FakeBrowserClass::FakeBrowserClass() {
+    if (FAILED(CoRegisterClassObject(kWebBrowserClass, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie))) {
+        m_cookie = 0;
+    }
+}
+
+FakeBrowserClass::~FakeBrowserClass() {
+    if (m_cookie) CoRevokeClassObject(m_cookie);
+    for (FakeBrowser* browser : m_created) static_cast<IOleObject*>(browser)->Release();
+}
+
+STDMETHODIMP FakeBrowserClass::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+    *out = static_cast<IClassFactory*>(this);
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowserClass::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    FakeBrowser* browser = new FakeBrowser;
+    const HRESULT hr = browser->QueryInterface(iid, out);
+    if (FAILED(hr)) {
+        static_cast<IOleObject*>(browser)->Release();
+        return hr;
+    }
+    m_created.push_back(browser);  // keeps the construction reference
+    return S_OK;
+}

@@ -1,0 +1,187 @@
+// A stand-in for the WebBrowser control, for tests that need what Wine's
+// browser cannot give here: a document with a title, a body to style, and
+// NavigateComplete2 and DocumentComplete events.
+//
+// While a FakeBrowserClass object lives, every creation of the WebBrowser
+// class in this process makes a FakeBrowser instead. The fake activates in
+// place as a plain child window, records its navigations and refreshes, keeps
+// the event sink it is given, and raises events on it when a test asks:
+//
+//     FakeBrowserClass fakes;
+//     ... create the window whose layout holds the browser, let it lay out ...
+//     FakeBrowser* browser = fakes.Last();
+//     browser->SetDocument(new FakeDocument(L"Game"));   // the browser keeps it
+//     browser->FireNavigateComplete2(L"http://game.example/");
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+#include <exdisp.h>
+#include <mshtml.h>
+#include <mshtmhst.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/browser/com_stubs.h"
+
+// IUnknown for an object of one or more interfaces: reference counting, and
+// QueryInterface through the object's own Find.
+#define FAKE_COM_IUNKNOWN                                                                  \
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {                        \
+        if (!out) return E_POINTER;                                                       \
+        *out = Find(iid);                                                                 \
+        if (!*out) return E_NOINTERFACE;                                                  \
+        AddRef();                                                                         \
+        return S_OK;                                                                      \
+    }                                                                                     \
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++m_refs); }      \
+    STDMETHODIMP_(ULONG) Release() override {                                             \
+        const LONG refs = --m_refs;                                                       \
+        if (refs == 0) delete this;                                                       \
+        return static_cast<ULONG>(refs);                                                  \
+    }
+
+// The inline style of the fake body: records what is written to it.
+class FakeStyle : public StubHTMLStyle {
+public:
+    FAKE_COM_IUNKNOWN
+    STDMETHODIMP put_overflow(BSTR v) override { return Store(overflow, v); }
+    STDMETHODIMP put_border(BSTR v) override { return Store(border, v); }
+    STDMETHODIMP put_borderStyle(BSTR v) override { return Store(borderStyle, v); }
+
+    std::wstring overflow, border, borderStyle;
+
+private:
+    virtual ~FakeStyle() = default;
+    void* Find(REFIID iid);
+    static HRESULT Store(std::wstring& field, BSTR value);
+    LONG m_refs = 1;
+};
+
+// The document body: a body element with a style.
+class FakeBody : public StubHTMLElement, public StubHTMLBodyElement {
+public:
+    FakeBody();
+    FAKE_COM_IUNKNOWN
+    STDMETHODIMP get_style(IHTMLStyle** out) override;
+    STDMETHODIMP put_scroll(BSTR v) override;
+
+    // Borrowed: valid while the body lives.
+    FakeStyle* Style() const { return m_style; }
+    std::wstring scroll;
+
+private:
+    virtual ~FakeBody();
+    void* Find(REFIID iid);
+    FakeStyle* m_style;
+    LONG m_refs = 1;
+};
+
+// A document with a title and a body that records the UI handler it is given.
+class FakeDocument : public StubHTMLDocument2, public StubCustomDoc {
+public:
+    explicit FakeDocument(const wchar_t* title);
+    FAKE_COM_IUNKNOWN
+    STDMETHODIMP get_title(BSTR* out) override;
+    STDMETHODIMP get_body(IHTMLElement** out) override;
+    STDMETHODIMP SetUIHandler(IDocHostUIHandler* handler) override;
+
+    // Borrowed: valid while the document lives.
+    FakeBody* Body() const { return m_body; }
+    IDocHostUIHandler* UIHandler() const { return m_uiHandler; }
+
+private:
+    virtual ~FakeDocument();
+    void* Find(REFIID iid);
+    std::wstring m_title;
+    FakeBody* m_body;
+    IDocHostUIHandler* m_uiHandler = nullptr;
+    LONG m_refs = 1;
+};
+
+class FakeBrowser : public StubOleObject,
+                    public StubOleInPlaceObject,
+                    public StubWebBrowser2,
+                    public StubConnectionPointContainer,
+                    public StubConnectionPoint {
+public:
+    FakeBrowser() = default;
+    FAKE_COM_IUNKNOWN
+
+    // IOleObject
+    STDMETHODIMP SetClientSite(IOleClientSite* site) override;
+    STDMETHODIMP GetClientSite(IOleClientSite** site) override;
+    STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) override;
+    STDMETHODIMP DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent,
+                        LPCRECT rect) override;
+    STDMETHODIMP Close(DWORD saveOption) override;
+    // IOleInPlaceObject
+    STDMETHODIMP GetWindow(HWND* wnd) override;
+    STDMETHODIMP InPlaceDeactivate() override;
+    STDMETHODIMP SetObjectRects(LPCRECT pos, LPCRECT clip) override;
+    // IWebBrowser2
+    STDMETHODIMP get_Document(IDispatch** out) override;
+    STDMETHODIMP Navigate2(VARIANT* url, VARIANT* flags, VARIANT* frame, VARIANT* postData,
+                           VARIANT* headers) override;
+    STDMETHODIMP Refresh2(VARIANT* level) override;
+    // IConnectionPointContainer and IConnectionPoint
+    STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
+    STDMETHODIMP Unadvise(DWORD cookie) override;
+
+    // The document get_Document hands out; the browser takes over the reference.
+    void SetDocument(FakeDocument* document);
+    // Raise the events on the connected sink, as the browser does.
+    void FireNavigateComplete2(const wchar_t* url);
+    void FireDocumentComplete(const wchar_t* url);
+    // Raises BeforeNavigate2; true when the sink cancelled the navigation.
+    bool FireBeforeNavigate2(const wchar_t* url);
+
+    bool HasSink() const { return m_sink != nullptr; }
+    bool HasClientSite() const { return m_site != nullptr; }
+    bool IsClosed() const { return m_closed; }
+    // The client site the browser was given, AddRef'ed for the caller, or null.
+    IOleClientSite* ClientSite() const;
+
+    std::vector<std::wstring> navigations;
+    std::vector<LONG> refreshLevels;
+
+private:
+    virtual ~FakeBrowser();
+    void* Find(REFIID iid);
+    void Fire(DISPID id, VARIANT* argsLastToFirst, UINT count);
+
+    IOleClientSite* m_site = nullptr;
+    IDispatch* m_sink = nullptr;
+    FakeDocument* m_document = nullptr;
+    HWND m_window = nullptr;
+    bool m_closed = false;
+    LONG m_refs = 1;
+};
+
+// Puts FakeBrowser in place of the WebBrowser class for this process, for the
+// lifetime of the object.
+class FakeBrowserClass : public IClassFactory {
+public:
+    FakeBrowserClass();
+    ~FakeBrowserClass();
+    FakeBrowserClass(const FakeBrowserClass&) = delete;
+    FakeBrowserClass& operator=(const FakeBrowserClass&) = delete;
+
+    bool IsRegistered() const { return m_cookie != 0; }
+    // The browser created last, or null; kept alive while this object lives.
+    FakeBrowser* Last() const { return m_created.empty() ? nullptr : m_created.back(); }
+    size_t CreatedCount() const { return m_created.size(); }
+
+    // IClassFactory on a stack object: the references do not own it.
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    DWORD m_cookie = 0;
+    std::vector<FakeBrowser*> m_created;
+};
