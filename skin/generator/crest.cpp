@@ -8,7 +8,15 @@ namespace skingen {
 namespace {
 
 constexpr int kSupersample = 4;
-constexpr int kGemMinimumSize = 32;  // below this the gem would be a smudge
+constexpr int kGemMinimumSize = 32;   // below this the gem would be a smudge
+constexpr int kFineDetailSize = 24;   // below this the letter is drawn bold and unoutlined
+
+// What the crest shows at a size: small icons drop details that would only
+// blur into their neighbours.
+struct CrestStyle {
+    bool gem;
+    bool bold;
+};
 
 // Quadratic Bezier point.
 Vec2 Bezier(Vec2 a, Vec2 control, Vec2 b, double t) {
@@ -30,9 +38,12 @@ std::vector<Vec2> ShieldOutline(double size) {
     return outline;
 }
 
-// A bold V with flat arm tops, in unit coordinates.
-std::vector<Vec2> VOutline(double size) {
-    std::vector<Vec2> v{{0.25, 0.25}, {0.42, 0.25}, {0.5, 0.56}, {0.58, 0.25}, {0.75, 0.25}, {0.5, 0.8}};
+// A heavy V with flat arm tops, in unit coordinates. The bold one, drawn
+// without a dark outline, is a little wider with a deeper notch, so that its
+// opening still shows at 16 pixels.
+std::vector<Vec2> VOutline(double size, bool bold) {
+    std::vector<Vec2> v = bold ? std::vector<Vec2>{{0.24, 0.24}, {0.41, 0.24}, {0.5, 0.6}, {0.59, 0.24}, {0.76, 0.24}, {0.5, 0.82}}
+                               : std::vector<Vec2>{{0.25, 0.25}, {0.42, 0.25}, {0.5, 0.56}, {0.58, 0.25}, {0.75, 0.25}, {0.5, 0.8}};
     for (Vec2& p : v) p = p * size;
     return v;
 }
@@ -45,14 +56,14 @@ Color GoldAt(double t) {
 
 // Draws the crest at the given size in pixels, sharp-edged by distance
 // fields; DrawCrest reduces a four times larger copy.
-Canvas DrawCrestShape(int size, bool withGem) {
+Canvas DrawCrestShape(int size, CrestStyle style) {
     Canvas c(size, size);
     const double s = size;
     const std::vector<Vec2> shield = ShieldOutline(s);
-    const std::vector<Vec2> letter = VOutline(s);
+    const std::vector<Vec2> letter = VOutline(s, style.bold);
     const Box all{0, 0, size, size};
     auto shieldDistance = [&](Vec2 p) { return PolygonDistance(p, shield); };
-    const double rim = s * 0.055, outline = s * 0.018;
+    const double rim = s * (style.bold ? 0.075 : 0.055), outline = s * 0.018;
 
     c.Fill(all, [&](Vec2 p) { return shieldDistance(p) - outline; }, [](Vec2) { return Rgb(20, 10, 4); });
     c.Fill(all, shieldDistance, [&](Vec2 p) { return GoldAt(p.y / s); });
@@ -63,12 +74,13 @@ Canvas DrawCrestShape(int size, bool withGem) {
     });
     // The V: dark outline, gold body, a pale edge on its upper sides.
     auto letterDistance = [&](Vec2 p) { return PolygonDistance(p, letter); };
-    c.Fill(all, [&](Vec2 p) { return letterDistance(p) - outline; }, [](Vec2) { return Rgb(20, 10, 4); });
+    if (!style.bold)
+        c.Fill(all, [&](Vec2 p) { return letterDistance(p) - outline; }, [](Vec2) { return Rgb(20, 10, 4); });
     c.Fill(all, letterDistance, [&](Vec2 p) {
         double edge = Clamp01(1 + letterDistance(p + Vec2{0, s * 0.02}) / (s * 0.02));
         return MixColor(GoldAt(Clamp01((p.y / s - 0.25) / 0.55)), Rgb(255, 250, 230), edge * 0.6);
     });
-    if (withGem) {
+    if (style.gem) {
         const Vec2 at{s * 0.5, s * 0.15};
         const double r = s * 0.045;
         c.Paint(all, [&](Vec2 p) { return Rgb(110, 190, 255, 0.8 * Falloff(Length(p - at) - r, s * 0.02, s * 0.08)); });
@@ -85,7 +97,8 @@ Canvas DrawCrestShape(int size, bool withGem) {
 }  // namespace
 
 Canvas DrawCrest(int size) {
-    return DrawCrestShape(size * kSupersample, size >= kGemMinimumSize).Downsample(kSupersample);
+    const CrestStyle style{size >= kGemMinimumSize, size < kFineDetailSize};
+    return DrawCrestShape(size * kSupersample, style).Downsample(kSupersample);
 }
 
 }  // namespace skingen
