@@ -16,6 +16,11 @@ init_prefix() {
         flock 9
         if [ ! -f "$WINEPREFIX/.mc-ready" ]; then
             wineboot -i >/dev/null 2>&1
+            # The virtual display has no window manager. Wine then applies the
+            # X server's late size reports to managed windows, which can undo
+            # a maximise that follows a resize; unmanaged windows keep the
+            # sizes Windows gave them.
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
             wineserver -w
             touch "$WINEPREFIX/.mc-ready"
         fi

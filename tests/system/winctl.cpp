@@ -3,6 +3,7 @@
 //   mc-winctl wait CLASS TITLE TIMEOUT_MS   wait for a visible window, print "x y width height"
 //   mc-winctl list CLASS                    print "x y width height title" for every visible window of CLASS
 //   mc-winctl close CLASS TITLE             post WM_CLOSE to every window of that class and title
+//   mc-winctl state CLASS TITLE             print "visible iconic zoomed x y width height" of each such window
 #include <windows.h>
 
 #include <cstdio>
@@ -53,7 +54,7 @@ void PrintRect(HWND window, bool withTitle) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE\n");
+    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE\n");
     return 2;
 }
 
@@ -83,6 +84,14 @@ int wmain(int argc, wchar_t** argv) {
         std::vector<HWND> found = Find(argv[2], argv[3], false);
         for (HWND window : found) ::PostMessageW(window, WM_CLOSE, 1, 0);
         return found.empty() ? 1 : 0;
+    }
+    if (command == L"state" && argc == 4) {
+        for (HWND window : Find(argv[2], argv[3], false)) {
+            std::printf("%d %d %d ", ::IsWindowVisible(window) ? 1 : 0, ::IsIconic(window) ? 1 : 0,
+                        ::IsZoomed(window) ? 1 : 0);
+            PrintRect(window, false);
+        }
+        return 0;
     }
     return Usage();
 }
