@@ -50,6 +50,29 @@ set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
 mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR})
 add_custom_target(mc_skin_package DEPENDS ${MC_SKIN_PACKAGE})
 
+# mc_add_shell_resources(target [SETTINGS file] [SKIN_PACKAGE zip]): compiles
+# the shell's resources (settings, skin package, icon, menu, manifest,
+# version) into a program; test programs use it to run the shell's windows.
+function(mc_add_shell_resources target)
+    cmake_parse_arguments(R "" "SETTINGS;SKIN_PACKAGE" "" ${ARGN})
+    if(NOT R_SETTINGS)
+        set(R_SETTINGS ${MC_SETTINGS_FILE})
+    endif()
+    if(NOT R_SKIN_PACKAGE)
+        set(R_SKIN_PACKAGE ${MC_SKIN_PACKAGE})
+    endif()
+    set(MC_RC_SETTINGS ${R_SETTINGS})
+    set(MC_RC_SKIN_PACKAGE ${R_SKIN_PACKAGE})
+    set(MC_RC_DIR ${CMAKE_SOURCE_DIR}/resources)
+    set(MC_RC_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+    set(MC_RC_VERSION "${PROJECT_VERSION}")
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+        "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest")
+endfunction()
+
 include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
 
 # mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip] [LOGIN url] [SERVICE url]):
@@ -57,22 +80,8 @@ include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
 # in, stamped with its launch block (the cache addresses unless given).
 function(mc_add_shell)
     cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE;LOGIN;SERVICE" "" ${ARGN})
-    if(NOT S_SETTINGS)
-        set(S_SETTINGS ${MC_SETTINGS_FILE})
-    endif()
-    if(NOT S_SKIN_PACKAGE)
-        set(S_SKIN_PACKAGE ${MC_SKIN_PACKAGE})
-    endif()
-    set(MC_RC_SETTINGS ${S_SETTINGS})
-    set(MC_RC_SKIN_PACKAGE ${S_SKIN_PACKAGE})
-    set(MC_RC_DIR ${CMAKE_SOURCE_DIR}/resources)
-    set(MC_RC_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
-    set(MC_RC_VERSION "${PROJECT_VERSION}")
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}.rc)
-    configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.rc.in ${rc} @ONLY)
-    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${rc})
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-        "${S_SETTINGS};${S_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest")
+    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp)
+    mc_add_shell_resources(${S_NAME} SETTINGS "${S_SETTINGS}" SKIN_PACKAGE "${S_SKIN_PACKAGE}")
     target_link_libraries(${S_NAME} PRIVATE mc_windows)
     # Released stripped: no symbol table after the last section, where the
     # launch block is appended.
