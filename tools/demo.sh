@@ -1,36 +1,79 @@
 #!/bin/sh
-# Runs the shell under Wine, saves a screenshot of every window it shows into
-# BUILD/demo and closes it cleanly. Needs an X display (the Makefile provides one).
+# Runs the shell under Wine against a small demo site served on the loopback
+# interface, saves a screenshot of every window it shows into BUILD/demo and
+# ends it cleanly. Needs an X display (the Makefile provides one).
 #   tools/demo.sh BUILD_DIR
 set -e
 build=$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
 out="$build/demo"
 mkdir -p "$out"
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree="
-here=$(cd "$(dirname "$0")/.." && pwd)
 sh "$here/cmake/wine-prefix.sh" init
-winctl() { wine "$build/tests/system/mc-winctl.exe" "$@" | tr -d '\r'; }
+winctl() { wine "$build/tests/system/mc-winctl.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
-# Screenshot of one window: shot NAME "x y width height"
+# The demo site: the login page, the game page and the customer-service page.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/tools/demo-site" >/dev/null 2>&1 &
+server=$!
+shell=""
+cleanup() {
+    [ -n "$shell" ] && kill "$shell" 2>/dev/null || true
+    kill "$server" 2>/dev/null || true
+}
+trap cleanup EXIT
+site="http://127.0.0.1:$port"
+
+# stamp NAME LOGIN: a copy of the shell whose launch block names the demo site.
+stamp() {
+    "$build/host-tools/mc-pack" stamp --login "$2" --service "$site/service.html" \
+        -o "$out/$1.exe" "$build/MicroClient.exe" >/dev/null
+}
+
+# shot NAME "x y width height": a screenshot of one window's rectangle.
 shot() {
     set -- "$1" $2
     import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/$1.png"
     echo "demo: saved $out/$1.png (${4}x${5} at ${2},${3})"
 }
 
-echo "demo: starting the shell"
-wine "$build/MicroClient.exe" &
-shell=$!
+fail() { echo "demo: $*" >&2; exit 1; }
 
-login=$(winctl wait qelvo Vantrel 30000) || { echo "demo: the login window did not appear" >&2; kill $shell; exit 1; }
+# 1. The login window with the login page frame over its web area.
+stamp login "$site/login.html"
+echo "demo: starting the shell with the login page $site/login.html"
+wine "$out/login.exe" &
+shell=$!
+login=$(winctl wait qelvo Vantrel 30000) || fail "the login window did not appear"
+frame=$(winctl wait qelvo PiskWindow 10000) || fail "the login page frame did not appear"
 sleep 2
 shot login "$login"
-import -window root "$out/screen.png"
-echo "demo: saved $out/screen.png (the whole screen)"
-
-echo "demo: closing the shell"
+shot login-page-frame "$frame"
+import -window root "$out/screen-login.png"
 winctl close qelvo Vantrel >/dev/null
+wait "$shell" || fail "the shell exited with code $?"
+shell=""
+echo "demo: the login window closed and the shell exited with code 0"
+
+# 2. A login address that holds the hand-off keyword opens the game window.
+stamp game "$site/play.html?account=demo&client=pc"
+echo "demo: starting the shell with a login address that opens the game"
+wine "$out/game.exe" &
+shell=$!
+game=$(winctl wait qelvo qelvo 30000) || fail "the game window did not appear"
+sleep 3
+game=$(winctl wait qelvo qelvo 1000)
+shot game "$game"
+import -window root "$out/screen-game.png"
+
+# 3. Closing asks first; "Yes" ends the program.
+winctl close qelvo qelvo >/dev/null
+box=$(winctl wait '#32770' 提示 10000) || fail "the exit question did not appear"
+sleep 1
+shot exit-question "$box"
+winctl press 提示 6 >/dev/null || fail "could not answer the exit question"
 status=0
-wait $shell || status=$?
-echo "demo: the shell exited with code $status"
+wait "$shell" || status=$?
+shell=""
+echo "demo: the game ended after the confirmation with exit code $status"
 exit $status

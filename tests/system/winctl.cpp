@@ -4,6 +4,7 @@
 //   mc-winctl list CLASS                    print "x y width height title" for every visible window of CLASS
 //   mc-winctl close CLASS TITLE             post WM_CLOSE to every window of that class and title
 //   mc-winctl state CLASS TITLE             print "visible iconic zoomed x y width height" of each such window
+//   mc-winctl press TITLE BUTTON_ID         press a button of the message box with that caption
 #include <windows.h>
 
 #include <cstdio>
@@ -54,7 +55,7 @@ void PrintRect(HWND window, bool withTitle) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE\n");
+    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE | press TITLE BUTTON_ID\n");
     return 2;
 }
 
@@ -91,6 +92,14 @@ int wmain(int argc, wchar_t** argv) {
                         ::IsZoomed(window) ? 1 : 0);
             PrintRect(window, false);
         }
+        return 0;
+    }
+    if (command == L"press" && argc == 4) {
+        const int button = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+        std::vector<HWND> boxes = Find(L"#32770", argv[2], true);
+        if (boxes.empty() || ::GetDlgItem(boxes.front(), button) == nullptr) return 1;
+        ::PostMessageW(boxes.front(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(boxes.front(), button)));
         return 0;
     }
     return Usage();
