@@ -44,15 +44,17 @@ doctest::String doctest::StringMaker<std::vector<std::wstring>>::convert(const s
 
 TestHostWindow::TestHostWindow() {
     RegisterTestWindowClass();
-    m_window = CreateWindowExW(0, kTestWindowClass, L"browser test", WS_OVERLAPPEDWINDOW | WS_VISIBLE |
-                               WS_CLIPCHILDREN, 0, 0, kTestWindowWidth, kTestWindowHeight, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    m_window = CreateWindowExW(0, kTestWindowClass, L"browser test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                               kTestWindowWidth, kTestWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
     m_manager.Init(m_window);
 }
 
 TestHostWindow::~TestHostWindow() {
     if (m_window) DestroyWindow(m_window);
 }
+
+bool IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();

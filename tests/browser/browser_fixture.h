@@ -35,8 +35,10 @@ constexpr wchar_t kWebBrowserClsidText[] = L"{8856F961-340A-11D0-A96B-00C04FD705
 // Long enough for Wine to fail a refused loopback connection.
 constexpr DWORD kNavigationWaitMs = 5000;
 
-// A visible top-level window with a paint manager, standing in for a toolkit
-// window: controls given its manager as host find the window through it.
+// A top-level window with a paint manager, standing in for a toolkit window:
+// controls given its manager as host find the window through it. It stays
+// hidden: Wine takes seconds to take a shown top-level window down without a
+// window manager, and the browser does not need to be seen.
 class TestHostWindow {
 public:
     TestHostWindow();
@@ -51,6 +53,9 @@ private:
     HWND m_window = nullptr;
     CPaintManagerUI m_manager;
 };
+
+// Whether `window` itself is shown (its parents may not be).
+bool IsShown(HWND window);
 
 // Dispatches the thread's messages until `done` holds or `timeoutMs` has
 // passed; returns done().

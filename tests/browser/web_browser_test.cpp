@@ -143,7 +143,7 @@ TEST_CASE("the browser is created at the first layout pass and kept on the contr
     HWND browserWindow = browser->GetControlWindow();
     REQUIRE(browserWindow != nullptr);
     CHECK(GetAncestor(browserWindow, GA_PARENT) == window.Handle());
-    CHECK(IsWindowVisible(browserWindow));
+    CHECK(IsShown(browserWindow));
     CheckPlacedOn(window.Handle(), browserWindow, kFirstRect);
 
     IWebBrowser2* first = browser->GetWebBrowser2();
@@ -287,12 +287,12 @@ TEST_CASE("Refresh2 and visibility before creation do no harm, and visibility ca
     browser->SetPos(kFirstRect);
     HWND browserWindow = browser->GetControlWindow();
     REQUIRE(browserWindow != nullptr);
-    CHECK_FALSE(IsWindowVisible(browserWindow));  // created hidden, as the control is
+    CHECK_FALSE(IsShown(browserWindow));  // created hidden, as the control is
 
     browser->SetVisible(true);
-    CHECK(IsWindowVisible(browserWindow));
+    CHECK(IsShown(browserWindow));
     browser->SetVisible(false);
-    CHECK_FALSE(IsWindowVisible(browserWindow));
+    CHECK_FALSE(IsShown(browserWindow));
     CHECK(handler.before.empty());
 }
 
