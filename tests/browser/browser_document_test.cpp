@@ -142,3 +142,27 @@ TEST_CASE("the browser is disconnected, closed and let go of its site when the c
     CHECK(fake->IsClosed());
     CHECK(GetWindow(window.Handle(), GW_CHILD) == nullptr);
 }
+
+TEST_CASE("a control of the class that is no browser is closed again and leaves no browser and no events") {
+    FakeBrowserClass fakes(false);
+    TestHostWindow window;
+    RecordingHandler handler;
+    auto browser = MakeBrowser(window, {{L"autonavi", L"true"}});
+    browser->SetHomePage(kPage);
+    browser->SetWebBrowserEventHandler(&handler);
+    browser->SetPos(kRect);
+    FakeBrowser* fake = fakes.Last();
+    REQUIRE(fake != nullptr);
+
+    CHECK(browser->GetWebBrowser2() == nullptr);
+    CHECK_FALSE(browser->IsControlCreated());
+    CHECK(fake->IsClosed());
+    CHECK_FALSE(fake->HasClientSite());
+    CHECK_FALSE(fake->HasSink());
+    CHECK(fake->navigations.empty());
+    CHECK(GetWindow(window.Handle(), GW_CHILD) == nullptr);
+
+    browser->SetPos(kRect);  // no second attempt
+    CHECK(fakes.CreatedCount() == 1);
+    CHECK(handler.before.empty());
+}

@@ -114,7 +114,9 @@ FakeBrowser::~FakeBrowser() {
 void* FakeBrowser::Find(REFIID iid) {
     if (iid == IID_IUnknown || iid == IID_IOleObject) return static_cast<IOleObject*>(this);
     if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject) return static_cast<IOleInPlaceObject*>(this);
-    if (iid == IID_IDispatch || iid == IID_IWebBrowser || iid == IID_IWebBrowserApp || iid == IID_IWebBrowser2) {
+    const bool browserIid =
+        iid == IID_IDispatch || iid == IID_IWebBrowser || iid == IID_IWebBrowserApp || iid == IID_IWebBrowser2;
+    if (browserIid && m_browserInterface) {
         return static_cast<IWebBrowser2*>(this);
     }
     if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
@@ -283,7 +285,7 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
 
 // --- FakeBrowserClass -------------------------------------------------------
 
-FakeBrowserClass::FakeBrowserClass() {
+FakeBrowserClass::FakeBrowserClass(bool browserInterface) : m_browserInterface(browserInterface) {
     if (FAILED(CoRegisterClassObject(kWebBrowserClass, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie))) {
         m_cookie = 0;
     }
@@ -306,7 +308,7 @@ STDMETHODIMP FakeBrowserClass::CreateInstance(IUnknown* outer, REFIID iid, void*
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    FakeBrowser* browser = new FakeBrowser;
+    FakeBrowser* browser = new FakeBrowser(m_browserInterface);
     const HRESULT hr = browser->QueryInterface(iid, out);
     if (FAILED(hr)) {
         static_cast<IOleObject*>(browser)->Release();

@@ -106,7 +106,8 @@ class FakeBrowser : public StubOleObject,
                     public StubConnectionPointContainer,
                     public StubConnectionPoint {
 public:
-    FakeBrowser() = default;
+    // Without the browser interface the fake is an OLE control that is no browser.
+    explicit FakeBrowser(bool browserInterface = true) : m_browserInterface(browserInterface) {}
     FAKE_COM_IUNKNOWN
 
     // IOleObject
@@ -157,6 +158,7 @@ private:
     FakeDocument* m_document = nullptr;
     HWND m_window = nullptr;
     bool m_closed = false;
+    bool m_browserInterface;
     LONG m_refs = 1;
 };
 
@@ -164,7 +166,8 @@ private:
 // lifetime of the object.
 class FakeBrowserClass : public IClassFactory {
 public:
-    FakeBrowserClass();
+    // `browserInterface` false makes the fakes OLE controls without IWebBrowser2.
+    explicit FakeBrowserClass(bool browserInterface = true);
     ~FakeBrowserClass();
     FakeBrowserClass(const FakeBrowserClass&) = delete;
     FakeBrowserClass& operator=(const FakeBrowserClass&) = delete;
@@ -182,6 +185,7 @@ public:
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
 private:
+    bool m_browserInterface;
     DWORD m_cookie = 0;
     std::vector<FakeBrowser*> m_created;
 };
