@@ -152,6 +152,22 @@ TEST_CASE("the browser is created at the first layout pass and kept on the contr
     CheckPlacedOn(window.Handle(), browserWindow, kSecondRect);
 }
 
+TEST_CASE("in a window, the browser is created by the first paint's layout pass and fills the client area") {
+    TestHostWindow window;
+    CWebBrowserUI* browser = new CWebBrowserUI;
+    for (const auto& attribute : kShippedAttributes) browser->SetAttribute(attribute.first, attribute.second);
+    window.Manager().AttachDialog(browser);  // the manager owns it now
+    CHECK(browser->GetWebBrowser2() == nullptr);
+
+    LRESULT result = 0;
+    window.Manager().MessageHandler(WM_PAINT, 0, 0, result);
+
+    REQUIRE(browser->GetWebBrowser2() != nullptr);
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    CheckPlacedOn(window.Handle(), browser->GetControlWindow(), UIRect{0, 0, client.right, client.bottom});
+}
+
 TEST_CASE("late creation decides whether the browser exists before the first layout pass") {
     struct Case {
         const char* what;
