@@ -94,7 +94,15 @@ HWND WaitWindow(DWORD processId, const std::wstring& className, const std::wstri
 }
 
 HWND WaitMessageBox(DWORD processId, DWORD timeoutMs) {
-    return WaitWindow(processId, L"#32770", L"", timeoutMs);
+    // A box is complete (caption, text, buttons) once it is shown.
+    HWND found = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        for (HWND box : FindWindows(processId, L"#32770")) {
+            if (::IsWindowVisible(box)) found = box;
+        }
+        return found != nullptr;
+    });
+    return found;
 }
 
 bool WaitGone(HWND window, DWORD timeoutMs) {

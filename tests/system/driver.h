@@ -42,7 +42,7 @@ std::vector<HWND> FindWindows(DWORD processId, const std::wstring& className = L
 // Waits until a top-level window of the process with that class and title exists.
 HWND WaitWindow(DWORD processId, const std::wstring& className, const std::wstring& title,
                 DWORD timeoutMs = kDefaultTimeoutMs);
-// Waits until the process shows a message box (dialog class "#32770").
+// Waits until the process shows a message box (dialog class "#32770") and returns it.
 HWND WaitMessageBox(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
 // Waits until a window no longer exists.
 bool WaitGone(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
