@@ -56,8 +56,7 @@ void CMircroClientPlayFrame::OnFinalMessage(HWND hWnd) {
 void CMircroClientPlayFrame::InitWindow() {
     ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
 
-    m_pWebBrowser = static_cast<CWebBrowserUI*>(m_pm.FindControl(L"WebBrowser"));
-    if (m_pWebBrowser != nullptr && m_pWebBrowser->GetInterface(L"WebBrowser") == nullptr) m_pWebBrowser = nullptr;
+    m_pWebBrowser = FindWebBrowser(m_pm);
     if (m_pWebBrowser != nullptr) {
         m_pWebBrowser->SetHomePage(m_sGameUrl);
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);

@@ -59,8 +59,8 @@ LRESULT CMircroClientWebFrame::OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, 
 }
 
 void CMircroClientWebFrame::InitWindow() {
-    auto* browser = static_cast<CWebBrowserUI*>(m_pm.FindControl(L"WebBrowser"));
-    if (browser == nullptr || browser->GetInterface(L"WebBrowser") == nullptr) return;
+    CWebBrowserUI* browser = FindWebBrowser(m_pm);
+    if (browser == nullptr) return;
     CUIString loginPage;
     if (!ReadLaunchField(kLoginPageField, loginPage)) return;
     browser->SetHomePage(loginPage);
