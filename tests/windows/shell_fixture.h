@@ -1,0 +1,94 @@
+// Fixtures of the in-process window tests: a message pump that runs the
+// toolkit's key filters as its message loop does, access to a window's
+// controls, a game window made as the hand-off makes it, and a watcher that
+// answers (and counts) message boxes so that a wrong question cannot hang a run.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include <doctest/doctest.h>
+
+#include "tests/browser/fake_browser.h"
+#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/window_impl_base.h"
+
+class CControlUI;
+class CMircroClientPlayFrame;
+
+// Readable failure messages for wide texts.
+namespace doctest {
+template <>
+struct StringMaker<std::wstring> {
+    static String convert(const std::wstring& text);
+};
+}  // namespace doctest
+
+// The stand-in browser class of this run (see main.cpp).
+FakeBrowserClass& Fakes();
+// Destroys the windows a run leaves behind, before OLE goes.
+void DestroyLeftoverWindows();
+
+// Dispatches this thread's messages, key messages through the toolkit's
+// filters first, until `done` holds or `timeoutMs` has passed; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void PumpFor(DWORD ms);
+
+// The paint manager of a skinned window.
+CPaintManagerUI& ManagerOf(WindowImplBase& window);
+CControlUI* Control(WindowImplBase& window, const wchar_t* name);
+// Sends the "click" notification of the named control, as a mouse click does.
+// False when the window has no such control.
+bool Click(WindowImplBase& window, const wchar_t* name);
+
+// The work area of the monitor the window is on, and the window's rectangle.
+RECT WorkAreaOf(HWND window);
+RECT WindowRect(HWND window);
+bool SameRect(const RECT& a, const RECT& b);
+
+// True while the shell has the notification-area icon (window, 0) registered.
+bool TrayIconRegistered(HWND owner);
+
+// A game window made as the hand-off makes it: constructed, given its
+// address, created with no parent as "qelvo", centred and maximised; its
+// stand-in browser exists when construction returns.
+class GameWindow {
+public:
+    explicit GameWindow(const wchar_t* address);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    CMircroClientPlayFrame& Frame() { return *m_frame; }
+    HWND Handle() const { return m_window; }
+    FakeBrowser* Browser() const { return m_browser; }
+
+private:
+    CMircroClientPlayFrame* m_frame = nullptr;   // deletes itself with its window
+    HWND m_window = nullptr;
+    FakeBrowser* m_browser = nullptr;
+};
+
+// While it lives, a second thread answers every message box of this process
+// with the given button and counts the boxes it saw.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(int button);
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    LONG Count() const { return m_count; }
+    // The text of the last box seen.
+    std::wstring LastText() const;
+
+private:
+    static DWORD WINAPI Run(void* self);
+    int m_button;
+    volatile LONG m_count = 0;
+    volatile LONG m_stop = 0;
+    wchar_t m_lastText[256] = {};
+    HANDLE m_thread = nullptr;
+};
