@@ -69,6 +69,8 @@ function(mc_add_shell_resources target)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
     configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
+    # The package is made in the top directory; targets elsewhere wait for it.
+    add_dependencies(${target} mc_skin_package)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
         "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest")
 endfunction()
