@@ -10,11 +10,11 @@ set -e
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
 init_prefix() {
-    [ -f "$WINEPREFIX/.mc-ready" ] && return 0
+    [ -f "$WINEPREFIX/.mc-ready-unmanaged" ] && return 0
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
         flock 9
-        if [ ! -f "$WINEPREFIX/.mc-ready" ]; then
+        if [ ! -f "$WINEPREFIX/.mc-ready-unmanaged" ]; then
             wineboot -i >/dev/null 2>&1
             # The virtual display has no window manager. Wine then applies the
             # X server's late size reports to managed windows, which can undo
@@ -22,7 +22,7 @@ init_prefix() {
             # sizes Windows gave them.
             wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
             wineserver -w
-            touch "$WINEPREFIX/.mc-ready"
+            touch "$WINEPREFIX/.mc-ready-unmanaged"
         fi
     ) 9>"$WINEPREFIX.lock"
 }
