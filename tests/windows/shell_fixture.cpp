@@ -1,6 +1,9 @@
 #include "tests/windows/shell_fixture.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -26,6 +29,36 @@ struct ManagerAccess : WindowImplBase {
 constexpr DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr DWORD kBrowserWaitMs = 5000;
 constexpr DWORD kBoxPollMs = 50;
+constexpr DWORD kTrayWaitMs = 3000;
+constexpr size_t kTipBufferChars = 512;
+
+// The tool texts of a tooltip window of another process. Its messages carry
+// pointers, so the record and the text buffer live in that process.
+std::vector<std::wstring> ToolTexts(HWND tooltip, DWORD process) {
+    std::vector<std::wstring> texts;
+    HANDLE handle = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (handle == nullptr) return texts;
+    const size_t textOffset = (sizeof(TTTOOLINFOW) + 15) & ~size_t(15);
+    const size_t bytes = textOffset + kTipBufferChars * sizeof(wchar_t);
+    auto* remote = static_cast<BYTE*>(::VirtualAllocEx(handle, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+    if (remote != nullptr) {
+        const int count = static_cast<int>(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            TTTOOLINFOW info = {};
+            info.cbSize = sizeof(info);
+            info.lpszText = reinterpret_cast<LPWSTR>(remote + textOffset);
+            std::vector<wchar_t> text(kTipBufferChars, L'\0');
+            ::WriteProcessMemory(handle, remote, &info, sizeof(info), nullptr);
+            ::WriteProcessMemory(handle, remote + textOffset, text.data(), text.size() * sizeof(wchar_t), nullptr);
+            if (!::SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
+            ::ReadProcessMemory(handle, remote + textOffset, text.data(), (text.size() - 1) * sizeof(wchar_t), nullptr);
+            texts.emplace_back(text.data());
+        }
+        ::VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(handle);
+    return texts;
+}
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
@@ -105,6 +138,25 @@ bool TrayIconRegistered(HWND owner) {
     nid.hWnd = owner;
     nid.uID = 0;
     return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+std::vector<std::wstring> ShellTrayTips() {
+    std::vector<std::wstring> tips;
+    HWND tooltip = nullptr;
+    while ((tooltip = ::FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(tooltip, &process);
+        if (process == ::GetCurrentProcessId()) continue;
+        for (std::wstring& text : ToolTexts(tooltip, process)) tips.push_back(std::move(text));
+    }
+    return tips;
+}
+
+bool WaitShellTrayTip(const std::wstring& tip, bool present) {
+    return PumpUntil([&] {
+        const std::vector<std::wstring> tips = ShellTrayTips();
+        return (std::find(tips.begin(), tips.end(), tip) != tips.end()) == present;
+    }, kTrayWaitMs);
 }
 
 GameWindow::GameWindow(const wchar_t* address) {

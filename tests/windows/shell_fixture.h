@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <doctest/doctest.h>
 
@@ -50,6 +51,11 @@ bool SameRect(const RECT& a, const RECT& b);
 
 // True while the shell has the notification-area icon (window, 0) registered.
 bool TrayIconRegistered(HWND owner);
+// The tips the notification area shows, read from the tooltip windows of
+// other processes (Wine's system tray keeps one tool per icon).
+std::vector<std::wstring> ShellTrayTips();
+// Waits until ShellTrayTips holds (or, with present false, no longer holds) `tip`.
+bool WaitShellTrayTip(const std::wstring& tip, bool present);
 
 // A game window made as the hand-off makes it: constructed, given its
 // address, created with no parent as "qelvo", centred and maximised; its

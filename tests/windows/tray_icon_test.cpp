@@ -64,9 +64,12 @@ TEST_CASE("the game window registers its icon with the client title as tip, unti
         CHECK(std::wstring(nid.szTip) == L"Vantrel");
         CHECK(game.Frame().GetTrayIcon().GetOwner() == owner);
         CHECK(TrayIconRegistered(owner));
+        // The notification area shows the client title as the icon's tip.
+        CHECK(WaitShellTrayTip(L"Vantrel", true));
     }
     CHECK_FALSE(::IsWindow(owner));
     CHECK_FALSE(TrayIconRegistered(owner));
+    CHECK(WaitShellTrayTip(L"Vantrel", false));
 }
 
 TEST_CASE("a left click, a double click or menu item 40006 shows a hidden game window and changes no other") {
@@ -147,6 +150,7 @@ TEST_CASE("a 200-character tip is cut to 127 characters and the terminator, insi
     CHECK(AllBytesAre(buffer, kGuard, kPattern));
     CHECK(AllBytesAre(buffer + kGuard + sizeof(CTrayIcon), kGuard, kPattern));
     CHECK(TrayIconRegistered(owner.Handle()));
+    CHECK(WaitShellTrayTip(tip.substr(0, kTipChars - 1), true));
 
     icon->~CTrayIcon();
     CHECK_FALSE(TrayIconRegistered(owner.Handle()));
