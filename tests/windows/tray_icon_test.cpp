@@ -174,7 +174,7 @@ TEST_CASE("tips up to 127 characters are kept whole; a null tip sets no tip flag
     CHECK(TrayIconRegistered(owner.Handle()));
 }
 
-TEST_CASE("RemoveIcon unregisters once; a second call sends nothing") {
+TEST_CASE("RemoveIcon unregisters and clears the record; a second call removes no icon") {
     OwnerWindow owner;
     CTrayIcon icon;
     icon.AddIcon(owner.Handle(), SmallProgramIcon(), L"Vantrel");
@@ -186,8 +186,9 @@ TEST_CASE("RemoveIcon unregisters once; a second call sends nothing") {
     const auto* record = reinterpret_cast<const unsigned char*>(&icon.GetRecord());
     CHECK(AllBytesAre(record, sizeof(NOTIFYICONDATAW), 0));
 
-    // Someone else registers an icon under the same owner and identifier; a
-    // second RemoveIcon must not take it away.
+    // Another icon is registered under the same owner and identifier; a
+    // second RemoveIcon must not take it away, as it would if the record
+    // still named the owner.
     NOTIFYICONDATAW other = {};
     other.cbSize = sizeof(other);
     other.hWnd = owner.Handle();
