@@ -57,7 +57,8 @@ void CMicroClientLogin::CreateWebFrame(const UIRect& webRect) {
     // The frame has no window yet: this only records its offset and size.
     m_pWebFrame->UpdatePosition(webRect.left, webRect.top, webRect.right, webRect.bottom);
     if (m_pWebFrame->Create(m_hWnd, L"PiskWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
-        // A window that failed during creation has already deleted its object.
+        // A window that failed during creation may already have deleted its
+        // object: it must not be touched again.
         m_pWebFrame = nullptr;
         return;
     }

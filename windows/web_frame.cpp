@@ -92,7 +92,8 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, 
         m_pPlayFrame = new CMircroClientPlayFrame();
         m_pPlayFrame->SetGameUrl(GameAddressFrom(address));
         if (m_pPlayFrame->Create(nullptr, L"qelvo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
-            // A window that failed during creation has already deleted its object.
+            // A window that failed during creation may already have deleted
+            // its object: it must not be touched again.
             m_pPlayFrame = nullptr;
             return;
         }
