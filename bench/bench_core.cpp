@@ -1,0 +1,165 @@
+// Benchmarks of the platform-free core, built natively with optimisation and
+// without sanitizers:
+//  - reading markup against pugixml on the shipped layouts and a synthetic
+//    layout of about 4 MB;
+//  - loading loginBg.png from the skin package (inflate, decode, premultiply,
+//    mask) against decoding the same PNG bytes alone with stb_image;
+//  - a layout pass of the game window at 1286 by 768, and its growth with
+//    extra buttons.
+// Usage: bench_core <skin folder> <skin package>
+#include <pugixml.hpp>
+#include <stb/stb_image.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/measure.h"
+#include "toolkit/core/button.h"
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/markup.h"
+#include "toolkit/core/pixels.h"
+#include "toolkit/core/zip_archive.h"
+
+namespace {
+
+constexpr double kMarkupGoal = 1.2;
+constexpr double kImageGoal = 1.15;
+// Per extra button, the cost at 1,000 extra buttons over the cost at 100:
+// linear growth keeps this near 1.
+constexpr double kLinearityGoal = 1.5;
+
+constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
+// Largest PNG entry read from the package.
+constexpr size_t kMaxPngBytes = size_t(64) << 20;
+constexpr int kGameWidth = 1286;
+constexpr int kGameHeight = 768;
+// Stays under the layout builder's 4 MB limit, so the same text also builds.
+constexpr size_t kSyntheticTarget = 4000000;
+
+const char* const kShippedLayouts[] = {"login.xml", "loginWebWnd.xml", "playGameWindow.xml"};
+
+// A layout of about kSyntheticTarget bytes: the game window's title-bar
+// button, with all its attributes, repeated in rows of horizontal layouts.
+std::string SyntheticLayout() {
+    const std::string button =
+        "<Button name=\"kefubtn\" tooltip=\"&#23458;&#26381;\" width=\"27\" height=\"27\" textcolor=\"#FF000000\" "
+        "disabledtextcolor=\"#FFA7A6AA\" align=\"center\" normalimage=\"file=&apos;kefubtn.png&apos; "
+        "source=&apos;0,0,27,27&apos;\" hotimage=\"file=&apos;kefubtn.png&apos; source=&apos;27,0,54,27&apos;\" "
+        "pushedimage=\"file=&apos;kefubtn.png&apos; source=&apos;54,0,81,27&apos;\" />\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window size=\"1286,768\">\n"
+                       "<Font name=\"Sans\" size=\"15\" bold=\"true\" />\n<VerticalLayout>\n";
+    const std::string tail = "</VerticalLayout>\n</Window>\n";
+    while (text.size() + tail.size() < kSyntheticTarget) {
+        text += "<HorizontalLayout height=\"27\">\n";
+        for (int i = 0; i < 10; ++i) text += button;
+        text += "</HorizontalLayout>\n";
+    }
+    return text + tail;
+}
+
+void BenchMarkup(const char* name, const std::vector<uint8_t>& text) {
+    CMarkup ours;
+    bench::Require(ours.LoadFromMem(text.data(), text.size()), "our markup reader refused a benchmark text");
+    pugi::xml_document anchor;
+    bench::Require(bool(anchor.load_buffer(text.data(), text.size())), "pugixml refused a benchmark text");
+
+    const double oursTime = bench::TimeOf([&] { ours.LoadFromMem(text.data(), text.size()); });
+    const double anchorTime = bench::TimeOf([&] { anchor.load_buffer(text.data(), text.size()); });
+    const std::string figure = std::string("markup ") + name;
+    bench::ReportRatio(figure.c_str(), oursTime, "pugixml", anchorTime, kMarkupGoal);
+}
+
+void BenchMarkupAll(const std::string& skinDir) {
+    for (const char* layout : kShippedLayouts) BenchMarkup(layout, bench::ReadFileBytes(skinDir + "/" + layout));
+    const std::string synthetic = SyntheticLayout();
+    char name[64];
+    std::snprintf(name, sizeof name, "synthetic %.1f MB layout", synthetic.size() / 1e6);
+    BenchMarkup(name, std::vector<uint8_t>(synthetic.begin(), synthetic.end()));
+}
+
+void BenchImage(const std::string& packagePath) {
+    const std::vector<uint8_t> package = bench::ReadFileBytes(packagePath);
+    CZipArchive archive;
+    bench::Require(archive.Open(package.data(), package.size()), "the skin package does not open");
+    std::vector<uint8_t> png;
+    bench::Require(archive.Extract("loginBg.png", kMaxPngBytes, png), "loginBg.png is not in the package");
+
+    auto load = [&] {
+        std::vector<uint8_t> bytes;
+        PixelImage image;
+        return archive.Extract("loginBg.png", kMaxPngBytes, bytes) &&
+               DecodeImage(bytes.data(), bytes.size(), kLoginBgMask, image) == ImageStatus::Ok;
+    };
+    bench::Require(load(), "loginBg.png does not load");
+    auto decodeAlone = [&] {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &channels, 4);
+        stbi_image_free(pixels);
+        return pixels != nullptr;
+    };
+    bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
+
+    bench::ReportRatio("image load loginBg.png (native, same core code)", bench::TimeOf(load), "stb_image decode",
+                       bench::TimeOf(decodeAlone), kImageGoal);
+}
+
+// The game window's control tree with `extra` more title-bar buttons.
+std::unique_ptr<CControlUI> GameWindowTree(const std::vector<uint8_t>& layout, int extra) {
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(layout.data(), layout.size(), nullptr));
+    bench::Require(root != nullptr, "playGameWindow.xml does not build");
+    CControlUI* anchor = root->FindControl(L"kefubtn");
+    bench::Require(anchor != nullptr && anchor->GetParent() != nullptr, "the game window has no title-bar buttons");
+    CContainerUI* bar = anchor->GetParent()->AsContainer();
+    for (int i = 0; i < extra; ++i) {
+        auto* button = new CButtonUI;
+        button->SetAttribute(L"width", L"27");
+        button->SetAttribute(L"height", L"27");
+        bench::Require(bar->Add(button), "an extra button was not added");
+    }
+    return root;
+}
+
+double LayoutPassTime(const std::vector<uint8_t>& layout, int extra) {
+    std::unique_ptr<CControlUI> root = GameWindowTree(layout, extra);
+    // Alternating between two sizes makes every pass place every control anew.
+    bool wide = false;
+    return bench::TimeOf([&] {
+        wide = !wide;
+        root->SetPos(UIRect{0, 0, kGameWidth - (wide ? 0 : 1), kGameHeight});
+    });
+}
+
+void BenchLayout(const std::string& skinDir) {
+    const std::vector<uint8_t> layout = bench::ReadFileBytes(skinDir + "/playGameWindow.xml");
+    const double base = LayoutPassTime(layout, 0);
+    char text[32], baseText[32];
+    std::printf("layout pass game window 1286x768: %s per pass\n", bench::FormatSeconds(base, baseText));
+    double per100 = 0;
+    for (int extra : {10, 100, 1000}) {
+        const double t = LayoutPassTime(layout, extra);
+        const double perButton = (t - base) / extra;
+        std::printf("layout pass game window +%d buttons: %.2fx base (ours %s, base %s; %.3g ns per extra button)\n",
+                    extra, t / base, bench::FormatSeconds(t, text), baseText,
+                    perButton * 1e9);
+        if (extra == 100) per100 = perButton;
+        if (extra == 1000) {
+            const double ratio = perButton / per100;
+            std::printf("layout growth linearity: %.2fx (cost per extra button at +1000 vs +100; ", ratio);
+            bench::PrintGoal(ratio, kLinearityGoal);
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::Require(argc == 3, "usage: bench_core <skin folder> <skin package>");
+    const std::string skinDir = argv[1];
+    BenchMarkupAll(skinDir);
+    BenchImage(argv[2]);
+    BenchLayout(skinDir);
+    return 0;
+}
