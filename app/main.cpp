@@ -6,6 +6,10 @@
 #include "toolkit/win32/paint_manager.h"
 #include "windows/login_window.h"
 
+#ifdef MC_BENCH_STARTUP
+#include "bench/startup_probe.h"
+#endif
+
 namespace {
 
 constexpr UINT kSettingsResourceId = 104;
@@ -19,6 +23,9 @@ void ReleaseCom() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef MC_BENCH_STARTUP
+    StartupProbe::MarkEntry();
+#endif
     ::CoInitialize(nullptr);
     ::OleInitialize(nullptr);
 
@@ -45,6 +52,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     login->Create(nullptr, L"Vantrel", kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
+#ifdef MC_BENCH_STARTUP
+    StartupProbe::AfterFirstShow(login->GetHWND());
+#endif
 
     CPaintManagerUI::MessageLoop();
 

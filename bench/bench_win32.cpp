@@ -1,0 +1,190 @@
+// Benchmarks of the Windows toolkit, run under Wine:
+//  - the whole layout build of playGameWindow.xml from the skin package (find,
+//    inflate, parse, build the control tree) against reading its text alone;
+//  - loading loginBg.png through the image loader (package entry, inflate,
+//    decode, premultiply, mask, bitmap) against stb_image decoding the bytes;
+//  - a full repaint of the login layout in a see-through window of 1235 by
+//    728 against one AlphaBlend of its background into a bitmap of that size.
+// The skin package is compiled into this program as in the shell.
+#include <windows.h>
+
+#include <stb/stb_image.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/measure.h"
+#include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/markup.h"
+#include "toolkit/win32/image_loader.h"
+#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/window_impl_base.h"
+
+namespace {
+
+constexpr double kLayoutBuildGoal = 2.0;
+constexpr double kImageGoal = 1.15;
+constexpr double kRepaintGoal = 1.5;
+
+constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
+constexpr int kLoginWidth = 1235;
+constexpr int kLoginHeight = 728;
+constexpr DWORD kSeeThroughStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+
+// A plain window the layout build's paint manager is attached to.
+HWND MakeHostWindow(HINSTANCE instance) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"BenchLayoutHost";
+    ::RegisterClassW(&wc);
+    return ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1286, 768, nullptr, nullptr, instance,
+                             nullptr);
+}
+
+void BenchLayoutBuild(HWND host) {
+    CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
+    std::vector<uint8_t> text;
+    bench::Require(archive->ExtractLayout(L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
+
+    auto build = [&] {
+        CPaintManagerUI manager;
+        manager.Init(host);
+        std::vector<uint8_t> layout;
+        if (!archive->ExtractLayout(L"playGameWindow.xml", layout)) return false;
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(layout.data(), layout.size(), &manager);
+        manager.AttachDialog(root);
+        return root != nullptr;
+    };
+    bench::Require(build(), "playGameWindow.xml does not build");
+    CMarkup markup;
+    auto read = [&] { return markup.LoadFromMem(text.data(), text.size()); };
+    bench::Require(read(), "playGameWindow.xml does not read");
+
+    bench::ReportRatio("layout build playGameWindow.xml from package (Wine)", bench::TimeOf(build),
+                       "markup read alone", bench::TimeOf(read), kLayoutBuildGoal);
+}
+
+void BenchImageLoad() {
+    std::vector<uint8_t> png;
+    bench::Require(CPaintManagerUI::GetResourceArchive()->Extract(L"loginBg.png", kMaxImageFileBytes, png),
+                   "loginBg.png is not in the package");
+    auto load = [] {
+        LoadedImageBitmap image;
+        if (LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, image) != ImageLoadStatus::Ok) return false;
+        ::DeleteObject(image.bitmap);
+        return true;
+    };
+    bench::Require(load(), "loginBg.png does not load");
+    auto decodeAlone = [&] {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &channels, 4);
+        stbi_image_free(pixels);
+        return pixels != nullptr;
+    };
+    bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
+    bench::ReportRatio("image load loginBg.png incl. bitmap (Wine)", bench::TimeOf(load), "stb_image decode",
+                       bench::TimeOf(decodeAlone), kImageGoal);
+}
+
+// The login layout alone in a see-through window of the login window's
+// size; it counts its paints so the benchmark knows each repaint happened.
+class BenchLoginWindow : public WindowImplBase {
+public:
+    LPCWSTR GetWndClassName() const override { return L"BenchLoginWindow"; }
+    CUIString GetLayoutFolder() override { return L".\\"; }
+    CUIString GetLayoutFile() override { return L"login.xml"; }
+    void InitWindow() override { ResizeClient(kLoginWidth, kLoginHeight); }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_PAINT) ++paints;
+        return WindowImplBase::HandleMessage(msg, wParam, lParam);
+    }
+    void OnFinalMessage(HWND window) override {
+        WindowImplBase::OnFinalMessage(window);
+        delete this;
+    }
+    long paints = 0;
+};
+
+// A 32-bit top-down DIB section selected into a memory DC.
+struct DibTarget {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    DibTarget(int width, int height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bench::Require(dc != nullptr && bitmap != nullptr, "no bitmap for the repaint anchor");
+        old = ::SelectObject(dc, bitmap);
+    }
+    ~DibTarget() {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+};
+
+void BenchRepaint() {
+    auto* window = new BenchLoginWindow;
+    HWND hwnd = window->Create(nullptr, L"bench login", kSeeThroughStyle, 0, 0, 0, 0, 0, nullptr);
+    bench::Require(hwnd != nullptr, "the login layout window was not created");
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::UpdateWindow(hwnd);
+    RECT client = {};
+    ::GetClientRect(hwnd, &client);
+    bench::Require(client.right == kLoginWidth && client.bottom == kLoginHeight, "the login window has another size");
+
+    auto repaint = [&] {
+        ::InvalidateRect(hwnd, nullptr, FALSE);
+        ::UpdateWindow(hwnd);
+    };
+    const long before = window->paints;
+    repaint();
+    bench::Require(window->paints == before + 1, "a repaint did not reach the window");
+    const double repaintTime = bench::TimeOf(repaint);
+
+    LoadedImageBitmap background;
+    bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, background) == ImageLoadStatus::Ok,
+                   "loginBg.png does not load");
+    DibTarget source(1, 1);
+    ::SelectObject(source.dc, background.bitmap);
+    DibTarget target(kLoginWidth, kLoginHeight);
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    auto alphaBlend = [&] {
+        return ::AlphaBlend(target.dc, 0, 0, kLoginWidth, kLoginHeight, source.dc, 0, 0, background.width,
+                            background.height, blend) != FALSE;
+    };
+    bench::Require(alphaBlend(), "AlphaBlend failed");
+    const double blendTime = bench::TimeOf(alphaBlend);
+    ::SelectObject(source.dc, source.bitmap);
+    ::DeleteObject(background.bitmap);
+
+    bench::ReportRatio("full repaint login window 1235x728 see-through (Wine)", repaintTime, "one AlphaBlend",
+                       blendTime, kRepaintGoal);
+    ::DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+int main() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    CPaintManagerUI::SetInstance(instance);
+    CPaintManagerUI::SetResourceDll(instance);
+    bench::Require(SkinPackage::Load(instance, WindowImplBase::kDefaultSkinPackageId), "no skin package resource");
+    CPaintManagerUI::SetResourceZip(SkinPackage::Data(), SkinPackage::Size());
+
+    BenchLayoutBuild(MakeHostWindow(instance));
+    BenchImageLoad();
+    BenchRepaint();
+    return 0;
+}

@@ -1,0 +1,49 @@
+// Start-up probe of the benchmark builds (compiled in only where
+// MC_BENCH_STARTUP is defined): the program marks its entry, and once its
+// first window has been shown it paints that window, then writes the time
+// from entry to the end of that paint and its private bytes to the file
+// named by the environment variable MC_BENCH_STARTUP_FILE, and closes the
+// window so that the program ends the way it always does.
+#pragma once
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+
+namespace StartupProbe {
+
+inline LARGE_INTEGER& EntryTime() {
+    static LARGE_INTEGER entry = {};
+    return entry;
+}
+
+inline void MarkEntry() { ::QueryPerformanceCounter(&EntryTime()); }
+
+// Paints `window` now (its first paint: nothing has run the message loop
+// yet), then records and closes it.
+inline void AfterFirstShow(HWND window) {
+    ::UpdateWindow(window);
+    LARGE_INTEGER now = {}, frequency = {};
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    const double seconds = double(now.QuadPart - EntryTime().QuadPart) / double(frequency.QuadPart);
+
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof(memory);
+    ::K32GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                              sizeof(memory));
+
+    char path[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableA("MC_BENCH_STARTUP_FILE", path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+        if (FILE* out = std::fopen(path, "w")) {
+            std::fprintf(out, "seconds %.9f\nprivate_bytes %lu\n", seconds,
+                         static_cast<unsigned long>(memory.PrivateUsage));
+            std::fclose(out);
+        }
+    }
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace StartupProbe
