@@ -7,8 +7,8 @@
 #pragma once
 
 #include <windows.h>
-#include <psapi.h>
 
+#include <cstddef>
 #include <cstdio>
 
 namespace StartupProbe {
@@ -20,6 +20,22 @@ inline LARGE_INTEGER& EntryTime() {
 
 inline void MarkEntry() { ::QueryPerformanceCounter(&EntryTime()); }
 
+// Private bytes: the committed memory of the process that is its own (not
+// mapped from a file or an image), summed over the whole address space.
+// Walking the address space works the same on Windows and under Wine.
+inline size_t PrivateBytes() {
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    const char* address = nullptr;
+    while (::VirtualQuery(address, &region, sizeof(region)) == sizeof(region)) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= address) break;   // the end of the address space
+        address = next;
+    }
+    return total;
+}
+
 // Paints `window` now (its first paint: nothing has run the message loop
 // yet), then records and closes it.
 inline void AfterFirstShow(HWND window) {
@@ -29,17 +45,14 @@ inline void AfterFirstShow(HWND window) {
     ::QueryPerformanceFrequency(&frequency);
     const double seconds = double(now.QuadPart - EntryTime().QuadPart) / double(frequency.QuadPart);
 
-    PROCESS_MEMORY_COUNTERS_EX memory = {};
-    memory.cb = sizeof(memory);
-    ::K32GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                              sizeof(memory));
+    const size_t privateBytes = PrivateBytes();
 
     char path[MAX_PATH] = {};
     const DWORD length = ::GetEnvironmentVariableA("MC_BENCH_STARTUP_FILE", path, MAX_PATH);
     if (length > 0 && length < MAX_PATH) {
         if (FILE* out = std::fopen(path, "w")) {
             std::fprintf(out, "seconds %.9f\nprivate_bytes %lu\n", seconds,
-                         static_cast<unsigned long>(memory.PrivateUsage));
+                         static_cast<unsigned long>(privateBytes));
             std::fclose(out);
         }
     }

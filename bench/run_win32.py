@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Start-up, size and memory figures of the Windows build, under Wine.
+
+Usage: run_win32.py <win32 build folder>   (needs an X display; make bench
+provides one). The programs run in a Wine prefix of their own, so that no
+other program of the shell running in the build's prefix (whose
+single-instance guard would stop this one) can disturb them. Runs the shell's start-up build and the bare window several
+times each, interleaved, and prints the median start-up time of each with
+their ratio; then the stripped shell's size with the DLLs it imports, and its
+private bytes after the login window is shown against the bare window's."""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+RUNS = 5
+RUN_TIMEOUT_S = 120
+STARTUP_GOAL = 1.5
+SIZE_GOAL_BYTES = 1.5 * 1024 * 1024
+EXTRA_PRIVATE_GOAL_BYTES = 10 * 1024 * 1024
+OBJDUMP = "i686-w64-mingw32-objdump"
+# DLLs every Windows installation has; anything else would have to ship.
+SYSTEM_DLLS = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "gdiplus.dll", "kernel32.dll",
+    "msimg32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
+    "user32.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "imm32.dll",
+}
+
+
+def fail(message):
+    sys.exit("bench: " + message)
+
+
+def probe(build, exe):
+    """One run of a probed program: (seconds to first paint, private bytes)."""
+    with tempfile.TemporaryDirectory() as folder:
+        record = os.path.join(folder, "startup.txt")
+        env = dict(os.environ, MC_BENCH_STARTUP_FILE="Z:" + record.replace("/", "\\"),
+                   WINEPREFIX=os.path.abspath(os.path.join(build, "bench", "wineprefix")))
+        try:
+            subprocess.run([os.path.join(build, "wine-run.sh"), exe], env=env, timeout=RUN_TIMEOUT_S,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            fail(exe + " did not end")
+        if not os.path.exists(record):
+            fail(exe + " wrote no start-up record")
+        values = dict(line.split() for line in open(record) if line.strip())
+        return float(values["seconds"]), int(values["private_bytes"])
+
+
+def text_of(seconds):
+    return "%.3g ms" % (seconds * 1e3)
+
+
+def goal_text(ratio, goal):
+    return "goal <= %gx, met" % goal if ratio <= goal else "goal <= %gx, MISSED by %.2fx" % (goal, ratio - goal)
+
+
+def imported_dlls(exe):
+    dump = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True, check=True).stdout
+    return sorted({line.split(":", 1)[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line})
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: run_win32.py <win32 build folder>")
+    build = sys.argv[1]
+    shell = os.path.join(build, "bench", "MicroClient_startup.exe")
+    bare = os.path.join(build, "bench", "bench_bare_window.exe")
+    released = os.path.join(build, "MicroClient.exe")
+
+    # One run of each first, so that Wine's own start-up is not measured.
+    probe(build, shell)
+    probe(build, bare)
+    shell_runs, bare_runs = [], []
+    for _ in range(RUNS):
+        shell_runs.append(probe(build, shell))
+        bare_runs.append(probe(build, bare))
+
+    shell_time = statistics.median(t for t, _ in shell_runs)
+    bare_time = statistics.median(t for t, _ in bare_runs)
+    ratio = shell_time / bare_time
+    print("start-up to first painted login window (Wine): %.2fx bare window (ours %s, bare window %s; %s)"
+          % (ratio, text_of(shell_time), text_of(bare_time), goal_text(ratio, STARTUP_GOAL)))
+
+    size = os.path.getsize(released)
+    dlls = imported_dlls(released)
+    others = [d for d in dlls if d not in SYSTEM_DLLS]
+    print("stripped MicroClient.exe: %d bytes (%.2f MB; goal < 1.5 MB, %s); DLLs: %s; %s"
+          % (size, size / 1048576.0, "met" if size < SIZE_GOAL_BYTES else "MISSED by %d bytes" % (size - SIZE_GOAL_BYTES),
+             " ".join(dlls), "none besides Windows' own" if not others else "NOT Windows' own: " + " ".join(others)))
+
+    shell_private = statistics.median(p for _, p in shell_runs)
+    bare_private = statistics.median(p for _, p in bare_runs)
+    extra = shell_private - bare_private
+    print("private bytes after the login window is shown (Wine): %.2fx bare window (ours %.1f MB, bare window %.1f MB;"
+          " %.1f MB more; goal < 10 MB more, %s)"
+          % (shell_private / bare_private, shell_private / 1048576.0, bare_private / 1048576.0, extra / 1048576.0,
+             "met" if extra < EXTRA_PRIVATE_GOAL_BYTES else "MISSED by %.1f MB" % ((extra - EXTRA_PRIVATE_GOAL_BYTES) / 1048576.0)))
+
+
+if __name__ == "__main__":
+    main()
