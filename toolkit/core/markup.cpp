@@ -9,14 +9,28 @@ namespace {
 
 const wchar_t kEmpty[] = L"";
 
-// White space is every character from U+0001 to U+0020.
-inline bool IsBlank(wchar_t c) { return c >= 1 && c <= 0x20; }
+// Classes of the ASCII characters, looked up instead of compared one by one.
+enum : uint8_t { kBlank = 1, kName = 2 };
 
-inline bool IsNameChar(wchar_t c) {
-    if (c < 0x80) {
-        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-               c == L':';
+struct CharClasses {
+    uint8_t of[128] = {};
+    constexpr CharClasses() {
+        // White space is every character from U+0001 to U+0020.
+        for (int c = 1; c <= 0x20; ++c) of[c] = kBlank;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = kName;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kName;
+        for (int c = '0'; c <= '9'; ++c) of[c] = kName;
+        of[static_cast<int>('_')] = kName;
+        of[static_cast<int>(':')] = kName;
     }
+};
+constexpr CharClasses kClasses;
+
+inline bool IsBlank(wchar_t c) { return c >= 0 && c < 0x80 && (kClasses.of[c] & kBlank) != 0; }
+
+// Letters and digits of any script count, by the C library's classification.
+inline bool IsNameChar(wchar_t c) {
+    if (c >= 0 && c < 0x80) return (kClasses.of[c] & kName) != 0;
     return std::iswalnum(static_cast<wint_t>(c)) != 0;
 }
 
@@ -26,9 +40,11 @@ struct Reference {
     wchar_t character;
 };
 
-const Reference kReferences[] = {
-    {L"amp;", 4, L'&'}, {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'}, {L"quot;", 5, L'"'}, {L"apos;", 5, L'\''},
-};
+const Reference kAmp = {L"amp;", 4, L'&'};
+const Reference kLt = {L"lt;", 3, L'<'};
+const Reference kGt = {L"gt;", 3, L'>'};
+const Reference kQuot = {L"quot;", 5, L'"'};
+const Reference kApos = {L"apos;", 5, L'\''};
 
 }  // namespace
 
@@ -56,7 +72,10 @@ const char* MarkupResult::Description() const {
 // lands on a syntax character that the parser still needs to read.
 class CMarkup::Parser {
 public:
-    explicit Parser(CMarkup& doc) : m_doc(doc), m_text(doc.m_text.data()), m_end(doc.m_text.size() - 1) {}
+    explicit Parser(CMarkup& doc)
+        : m_doc(doc), m_text(doc.m_text.get()), m_end(doc.m_textLength - 1), m_terminators(doc.m_terminators) {
+        m_terminators.clear();
+    }
 
     MarkupResult Run() {
         MarkupResult result;
@@ -75,10 +94,12 @@ private:
         uint32_t nameLength;
     };
 
+    // The text holds no zero character before m_end, and a zero stands at
+    // m_end: scanning loops stop there without a separate bounds check.
     bool AtEnd() const { return m_pos >= m_end; }
-    wchar_t Current() const { return m_pos < m_end ? m_text[m_pos] : L'\0'; }
+    wchar_t Current() const { return m_text[m_pos]; }
     wchar_t At(size_t pos) const { return pos < m_end ? m_text[pos] : L'\0'; }
-    void SkipBlanks() { while (m_pos < m_end && IsBlank(m_text[m_pos])) ++m_pos; }
+    void SkipBlanks() { while (IsBlank(m_text[m_pos])) ++m_pos; }
 
     // At "<": where the next non-blank character after it is "?" or "!",
     // skips the declaration or comment and returns true.
@@ -101,7 +122,7 @@ private:
 
     uint32_t ReadName() {
         size_t start = m_pos;
-        while (m_pos < m_end && IsNameChar(m_text[m_pos])) ++m_pos;
+        while (IsNameChar(m_text[m_pos])) ++m_pos;
         return static_cast<uint32_t>(m_pos - start);
     }
 
@@ -109,28 +130,43 @@ private:
     // end), shifting the text left in place. Returns the decoded length.
     uint32_t ReadText(wchar_t stop) {
         const size_t start = m_pos;
+        // Most texts hold no reference: find the end without copying.
+        SkipTextRun(stop);
         size_t write = m_pos;
-        while (m_pos < m_end && m_text[m_pos] != stop) {
-            wchar_t c = m_text[m_pos];
-            if (c == L'&') {
-                const Reference* match = MatchReference(m_pos + 1);
-                if (match != nullptr) {
-                    m_text[write++] = match->character;
-                    m_pos += 1 + match->length;
-                    continue;
-                }
-            }
-            m_text[write++] = c;
-            ++m_pos;
+        // From the first reference on, runs between references move left.
+        while (m_text[m_pos] == L'&') {
+            const Reference* match = MatchReference(m_pos + 1);
+            m_text[write++] = match != nullptr ? match->character : L'&';
+            m_pos += match != nullptr ? 1 + match->length : 1;
+            const size_t run = m_pos;
+            SkipTextRun(stop);
+            std::wmemmove(m_text + write, m_text + run, m_pos - run);
+            write += m_pos - run;
         }
         return static_cast<uint32_t>(write - start);
     }
 
+    // Moves past text up to `stop`, an ampersand or the end.
+    void SkipTextRun(wchar_t stop) {
+        wchar_t c;
+        while ((c = m_text[m_pos]) != stop && c != L'&' && c != L'\0') ++m_pos;
+    }
+
+    // The named reference starting at `at` (just after the ampersand), or null.
     const Reference* MatchReference(size_t at) const {
-        for (const Reference& ref : kReferences) {
-            if (at + ref.length <= m_end && std::wmemcmp(m_text + at, ref.name, ref.length) == 0) return &ref;
+        const Reference* candidate = nullptr;
+        switch (m_text[at]) {
+            case L'a': candidate = m_text[at + 1] == L'm' ? &kAmp : &kApos; break;
+            case L'l': candidate = &kLt; break;
+            case L'g': candidate = &kGt; break;
+            case L'q': candidate = &kQuot; break;
+            default: return nullptr;
         }
-        return nullptr;
+        // The zero at m_end stops the comparison before it can run past the text.
+        for (size_t i = 1; i < candidate->length; ++i) {
+            if (m_text[at + i] != candidate->name[i]) return nullptr;
+        }
+        return candidate;
     }
 
     void Terminate(uint32_t start, uint32_t length) { m_terminators.push_back(start + length); }
@@ -308,7 +344,7 @@ private:
     size_t m_end;   // the text proper ends here; m_text[m_end] is the shared empty text
     size_t m_pos = 0;
     uint32_t m_emptyIndex = static_cast<uint32_t>(m_end);
-    std::vector<uint32_t> m_terminators;
+    std::vector<uint32_t>& m_terminators;   // kept by the document, so its room is reused
 };
 
 bool CMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
@@ -326,15 +362,14 @@ bool CMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
         m_result.status = MarkupStatus::NoDocument;
         return false;
     }
-    AppendUtf8AsWide(bytes, size, m_text);
-    // A zero character ends the text for the parser.
-    for (size_t i = 0; i < m_text.size(); ++i) {
-        if (m_text[i] == L'\0') {
-            m_text.resize(i);
-            break;
-        }
+    // No text has more wide characters than bytes; a zero character ends it.
+    if (m_textCapacity < size + 1) {
+        m_text.reset(new wchar_t[size + 1]);
+        m_textCapacity = size + 1;
     }
-    m_text.push_back(L'\0');   // the shared empty text, one past the end
+    const size_t length = ConvertUtf8UntilZero(bytes, size, m_text.get());
+    m_text[length] = L'\0';   // the shared empty text, one past the end
+    m_textLength = length + 1;
     m_result = Parser(*this).Run();
     if (m_result.status != MarkupStatus::Ok) {
         const MarkupResult failed = m_result;
@@ -346,7 +381,7 @@ bool CMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
 }
 
 void CMarkup::Release() {
-    m_text.clear();
+    m_textLength = 0;
     m_elements.clear();
     m_attributes.clear();
     m_result = MarkupResult();
@@ -382,11 +417,11 @@ CMarkupNode CMarkupNode::GetChild(const wchar_t* name) const {
 }
 
 const wchar_t* CMarkupNode::GetName() const {
-    return m_owner ? m_owner->m_text.data() + m_owner->m_elements[m_index].name : kEmpty;
+    return m_owner ? m_owner->m_text.get() + m_owner->m_elements[m_index].name : kEmpty;
 }
 
 const wchar_t* CMarkupNode::GetValue() const {
-    return m_owner ? m_owner->m_text.data() + m_owner->m_elements[m_index].value : kEmpty;
+    return m_owner ? m_owner->m_text.get() + m_owner->m_elements[m_index].value : kEmpty;
 }
 
 int CMarkupNode::GetAttributeCount() const {
@@ -396,13 +431,13 @@ int CMarkupNode::GetAttributeCount() const {
 const wchar_t* CMarkupNode::GetAttributeName(int index) const {
     if (index < 0 || index >= GetAttributeCount()) return kEmpty;
     const auto& attribute = m_owner->m_attributes[m_owner->m_elements[m_index].firstAttribute + index];
-    return m_owner->m_text.data() + attribute.name;
+    return m_owner->m_text.get() + attribute.name;
 }
 
 const wchar_t* CMarkupNode::GetAttributeValue(int index) const {
     if (index < 0 || index >= GetAttributeCount()) return kEmpty;
     const auto& attribute = m_owner->m_attributes[m_owner->m_elements[m_index].firstAttribute + index];
-    return m_owner->m_text.data() + attribute.value;
+    return m_owner->m_text.get() + attribute.value;
 }
 
 bool CMarkupNode::HasAttribute(const wchar_t* name) const {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,14 @@ private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     class Parser;
 
-    std::vector<wchar_t> m_text;
+    // The converted text, ending with the zero that serves as the shared empty
+    // text. The buffer only grows, and is not cleared: every character in use
+    // is written by the conversion.
+    std::unique_ptr<wchar_t[]> m_text;
+    size_t m_textCapacity = 0;
+    size_t m_textLength = 0;
     std::vector<Element> m_elements;
     std::vector<Attribute> m_attributes;
+    std::vector<uint32_t> m_terminators;   // the parser's scratch list, kept for its room
     MarkupResult m_result;
 };

@@ -1,5 +1,7 @@
 #include "toolkit/core/text_encoding.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
@@ -25,14 +27,16 @@ size_t DecodeOne(const uint8_t* bytes, size_t size, size_t i, uint32_t& cp) {
     return length;
 }
 
-void AppendCodePoint(uint32_t cp, std::vector<wchar_t>& out) {
+// Writes one code point; returns the number of wide characters written.
+size_t PutCodePoint(uint32_t cp, wchar_t* out) {
     if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
         cp -= 0x10000;
-        out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<wchar_t>(cp));
+        out[0] = static_cast<wchar_t>(0xD800 + (cp >> 10));
+        out[1] = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        return 2;
     }
+    out[0] = static_cast<wchar_t>(cp);
+    return 1;
 }
 
 void AppendUtf8(uint32_t cp, std::string& out) {
@@ -53,22 +57,56 @@ void AppendUtf8(uint32_t cp, std::string& out) {
     }
 }
 
-}  // namespace
+// Length of the run of ASCII bytes other than zero at the start of `bytes`.
+size_t PlainAsciiRun(const uint8_t* bytes, size_t size) {
+    size_t run = 0;
+    const uint64_t highBits = 0x8080808080808080ull;
+    while (size - run >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + run, 8);
+        const bool hasZero = ((word - 0x0101010101010101ull) & ~word & highBits) != 0;
+        if ((word & highBits) != 0 || hasZero) break;
+        run += 8;
+    }
+    while (run < size && bytes[run] != 0 && bytes[run] < 0x80) ++run;
+    return run;
+}
 
-void AppendUtf8AsWide(const uint8_t* bytes, size_t size, std::vector<wchar_t>& out) {
-    out.reserve(out.size() + size);
+// The one conversion loop; with stopAtZero it ends at the first zero byte.
+size_t ConvertUtf8(const uint8_t* bytes, size_t size, wchar_t* out, bool stopAtZero) {
+    size_t written = 0;
     size_t i = 0;
     while (i < size) {
-        // Runs of ASCII are by far the most common input.
-        if (bytes[i] < 0x80) {
-            out.push_back(static_cast<wchar_t>(bytes[i]));
+        // Runs of ASCII are by far the most common input; widening a run is
+        // a plain loop the compiler vectorises.
+        const size_t run = PlainAsciiRun(bytes + i, size - i);
+        for (size_t k = 0; k < run; ++k) out[written + k] = static_cast<wchar_t>(bytes[i + k]);
+        written += run;
+        i += run;
+        if (i >= size) break;
+        if (bytes[i] == 0) {
+            if (stopAtZero) break;
+            out[written++] = L'\0';
             ++i;
             continue;
         }
         uint32_t cp;
         i += DecodeOne(bytes, size, i, cp);
-        AppendCodePoint(cp, out);
+        written += PutCodePoint(cp, out + written);
     }
+    return written;
+}
+
+}  // namespace
+
+size_t ConvertUtf8UntilZero(const uint8_t* bytes, size_t size, wchar_t* out) {
+    return ConvertUtf8(bytes, size, out, true);
+}
+
+void AppendUtf8AsWide(const uint8_t* bytes, size_t size, std::vector<wchar_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + size);
+    out.resize(start + ConvertUtf8(bytes, size, out.data() + start, false));
 }
 
 std::wstring Utf8ToWide(const std::string& utf8) {
