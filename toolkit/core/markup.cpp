@@ -10,7 +10,7 @@ namespace {
 const wchar_t kEmpty[] = L"";
 
 // Classes of the ASCII characters, looked up instead of compared one by one.
-enum : uint8_t { kBlank = 1, kName = 2 };
+enum : uint8_t { kBlank = 1, kName = 2, kEndsValue = 4, kEndsText = 8 };
 
 struct CharClasses {
     uint8_t of[128] = {};
@@ -22,11 +22,21 @@ struct CharClasses {
         for (int c = '0'; c <= '9'; ++c) of[c] = kName;
         of[static_cast<int>('_')] = kName;
         of[static_cast<int>(':')] = kName;
+        // Where a run of attribute value or element text pauses: its end, a
+        // reference, or the end of the whole text.
+        of[static_cast<int>('"')] |= kEndsValue;
+        of[static_cast<int>('<')] |= kEndsText;
+        of[static_cast<int>('&')] |= kEndsValue | kEndsText;
+        of[0] |= kEndsValue | kEndsText;
     }
 };
 constexpr CharClasses kClasses;
 
 inline bool IsBlank(wchar_t c) { return c >= 0 && c < 0x80 && (kClasses.of[c] & kBlank) != 0; }
+
+inline bool HasClass(wchar_t c, uint8_t classes) {
+    return c >= 0 && c < 0x80 && (kClasses.of[c] & classes) != 0;
+}
 
 // Letters and digits of any script count, by the C library's classification.
 inline bool IsNameChar(wchar_t c) {
@@ -121,17 +131,27 @@ private:
     }
 
     uint32_t ReadName() {
-        size_t start = m_pos;
-        while (IsNameChar(m_text[m_pos])) ++m_pos;
+        const wchar_t* p = m_text + m_pos;
+        for (;;) {
+            if (!IsNameChar(p[0])) break;
+            if (!IsNameChar(p[1])) { p += 1; break; }
+            if (!IsNameChar(p[2])) { p += 2; break; }
+            if (!IsNameChar(p[3])) { p += 3; break; }
+            p += 4;
+        }
+        const size_t start = m_pos;
+        m_pos = static_cast<size_t>(p - m_text);
         return static_cast<uint32_t>(m_pos - start);
     }
 
     // Decodes references from m_pos up to the first `stop` character (or the
     // end), shifting the text left in place. Returns the decoded length.
+    // `stop` is the double quote of a value or the "<" after a text.
     uint32_t ReadText(wchar_t stop) {
+        const uint8_t ends = stop == L'"' ? kEndsValue : kEndsText;
         const size_t start = m_pos;
         // Most texts hold no reference: find the end without copying.
-        SkipTextRun(stop);
+        SkipTextRun(ends);
         size_t write = m_pos;
         // From the first reference on, runs between references move left.
         while (m_text[m_pos] == L'&') {
@@ -139,17 +159,26 @@ private:
             m_text[write++] = match != nullptr ? match->character : L'&';
             m_pos += match != nullptr ? 1 + match->length : 1;
             const size_t run = m_pos;
-            SkipTextRun(stop);
+            SkipTextRun(ends);
             std::wmemmove(m_text + write, m_text + run, m_pos - run);
             write += m_pos - run;
         }
         return static_cast<uint32_t>(write - start);
     }
 
-    // Moves past text up to `stop`, an ampersand or the end.
-    void SkipTextRun(wchar_t stop) {
-        wchar_t c;
-        while ((c = m_text[m_pos]) != stop && c != L'&' && c != L'\0') ++m_pos;
+    // Moves past text up to a character of the `ends` class: the run's own
+    // end, an ampersand or the end of the whole text. Unrolled, since texts
+    // and values make up most of a layout.
+    void SkipTextRun(uint8_t ends) {
+        const wchar_t* p = m_text + m_pos;
+        for (;;) {
+            if (HasClass(p[0], ends)) break;
+            if (HasClass(p[1], ends)) { p += 1; break; }
+            if (HasClass(p[2], ends)) { p += 2; break; }
+            if (HasClass(p[3], ends)) { p += 3; break; }
+            p += 4;
+        }
+        m_pos = static_cast<size_t>(p - m_text);
     }
 
     // The named reference starting at `at` (just after the ampersand), or null.
