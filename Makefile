@@ -2,6 +2,7 @@
 #   make demo   set up, build, and run the shell under Wine (screenshots in build/win32/demo)
 #   make test   set up, build both presets and run every test
 #   make bench  build the benchmark programs and print every figure with its ratio
+#   make fuzz   run every fuzz target for ten minutes (FUZZ_SECONDS=n to change)
 .PHONY: all setup build build-native build-win32 test test-native test-win32 demo clean
 
 all: build
@@ -34,6 +35,11 @@ test-win32: build-win32
 
 demo: build-win32
 	sh cmake/with-display.sh sh tools/demo.sh build/win32
+
+FUZZ_SECONDS ?= 600
+.PHONY: fuzz
+fuzz: build-native
+	sh tools/fuzz-campaign.sh $(FUZZ_SECONDS) build/native
 
 clean:
 	rm -rf build
