@@ -19,6 +19,10 @@ uint32_t PixelAt(const PixelImage& image, size_t index) {
     return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
+std::vector<uint8_t> BytesOf(const PixelImage& image) {
+    return std::vector<uint8_t>(image.bgra.data(), image.bgra.data() + image.bgra.size());
+}
+
 PixelImage Convert(const std::vector<Rgba>& pixels, uint32_t mask) {
     PixelImage image;
     REQUIRE(ConvertRgbaToPremultipliedBgra(reinterpret_cast<const uint8_t*>(pixels.data()),
@@ -94,10 +98,42 @@ TEST_CASE("premultiplying rounds down and only non-opaque pixels set the alpha f
     }
 }
 
+TEST_CASE("every colour and alpha pair premultiplies to the product divided by 255, rounded down") {
+    // One pixel per (c, a): red c, green and blue shifted by a third of the
+    // range, so every channel position meets every pair, next to neighbours
+    // of other values. Converted in place, as decoding does.
+    constexpr unsigned kValues = 256;
+    const uint8_t shift[3] = {0, 85, 170};
+    std::vector<uint8_t> pixels;
+    for (unsigned a = 0; a < kValues; ++a) {
+        for (unsigned c = 0; c < kValues; ++c) {
+            for (uint8_t s : shift) pixels.push_back(static_cast<uint8_t>(c + s));
+            pixels.push_back(static_cast<uint8_t>(a));
+        }
+    }
+    const std::vector<uint8_t> source = pixels;
+    // No premultiplied pixel has a colour above its alpha, so this mask never matches.
+    const uint32_t kUnmatchedMask = 0x00FFFFFFu;
+    CHECK(ConvertPixels(pixels.data(), pixels.data(), source.size() / kBytesPerPixel, kUnmatchedMask));
+
+    size_t wrong = 0;
+    for (size_t at = 0; at < source.size(); at += kBytesPerPixel) {
+        const unsigned a = source[at + 3];
+        // Source red, green, blue land at blue-first offsets 2, 1, 0.
+        const unsigned expected[4] = {source[at + 2] * a / 255, source[at + 1] * a / 255, source[at] * a / 255, a};
+        for (size_t k = 0; k < kBytesPerPixel; ++k) {
+            if (pixels[at + k] != expected[k]) {
+                if (++wrong <= 5) FAIL_CHECK("pixel " << at / kBytesPerPixel << " byte " << k);
+            }
+        }
+    }
+    CHECK(wrong == 0);
+}
+
 TEST_CASE("one translucent pixel is enough for the alpha flag, and bytes are stored blue first") {
     PixelImage opaque = Convert({{1, 2, 3, 255}, {4, 5, 6, 255}}, 0);
     CHECK_FALSE(opaque.alpha);
-    CHECK(opaque.bgra == std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255});
+    CHECK(BytesOf(opaque) == std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255});
 
     PixelImage mixed = Convert({{1, 2, 3, 255}, {4, 5, 6, 255}, {255, 255, 255, 200}}, 0);
     CHECK(mixed.alpha);
@@ -179,7 +215,7 @@ TEST_CASE("decoding a PNG gives the premultiplied top-down bitmap") {
     const std::string opaque = MakePng(1, 2, {{1, 2, 3, 255}, {4, 5, 6, 255}});
     REQUIRE(Decode(opaque, image) == ImageStatus::Ok);
     CHECK_FALSE(image.alpha);
-    CHECK(image.bgra == std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255});
+    CHECK(BytesOf(image) == std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255});
 }
 
 TEST_CASE("decoding failures leave no image") {

@@ -1,6 +1,5 @@
 #include "toolkit/win32/image_loader.h"
 
-#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -81,8 +80,10 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uin
     return ReadPackageEntry(name, out) || ReadWholeFile(name, out);
 }
 
-// A 32-bit top-down DIB section holding the converted pixels.
-HBITMAP CreateTopDownBitmap(const PixelImage& image) {
+// A 32-bit top-down DIB section holding the decoded pixels, converted
+// straight into the section's memory with `mask`; sets `alpha` as the
+// conversion reports.
+HBITMAP CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = image.width;
@@ -97,8 +98,10 @@ HBITMAP CreateTopDownBitmap(const PixelImage& image) {
         ::DeleteObject(bitmap);
         return nullptr;
     }
-    // The core already checked that width * height * 4 fits and matches the buffer.
-    std::memcpy(bits, image.bgra.data(), image.bgra.size());
+    // The core already checked that width * height fits and the decoder's
+    // buffer holds that many pixels; the section has the same size.
+    alpha = ConvertPixels(image.rgba.data(), static_cast<uint8_t*>(bits),
+                          static_cast<size_t>(image.width) * static_cast<size_t>(image.height), mask);
     return bitmap;
 }
 
@@ -112,13 +115,14 @@ ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uin
     if (IsEmptyText(name)) return ImageLoadStatus::NoName;
     std::vector<uint8_t> bytes;
     if (!ReadImageBytes(name, resType, bytes)) return ImageLoadStatus::NoBytes;
-    PixelImage image;
-    if (DecodeImage(bytes.data(), bytes.size(), mask, image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
-    HBITMAP bitmap = CreateTopDownBitmap(image);
+    RgbaImage image;
+    if (DecodeRgba(bytes.data(), bytes.size(), image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
+    bool alpha = false;
+    HBITMAP bitmap = CreateTopDownBitmap(image, mask, alpha);
     if (bitmap == nullptr) return ImageLoadStatus::NoBitmap;
     out.bitmap = bitmap;
     out.width = image.width;
     out.height = image.height;
-    out.alpha = image.alpha;
+    out.alpha = alpha;
     return ImageLoadStatus::Ok;
 }
