@@ -71,6 +71,12 @@ bool CDibCanvas::Create(int width, int height) {
     return true;
 }
 
+bool CDibCanvas::Reset(int width, int height) {
+    if (m_bits == nullptr || width != m_width || height != m_height) return Create(width, height);
+    std::memset(Pixels(), 0, static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
+    return true;
+}
+
 uint32_t* CDibCanvas::Pixels() {
     ::GdiFlush();
     return m_bits;

@@ -21,6 +21,11 @@ public:
     // below 1, a size whose byte count does not fit, or a GDI failure.
     bool Create(int width, int height);
 
+    // Keeps the canvas when it already has this size and makes it all zero
+    // again, else makes a new one as Create does: a window that repaints at
+    // the same size reuses one bitmap instead of allocating one per paint.
+    bool Reset(int width, int height);
+
     HDC GetDC() const { return m_dc; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }

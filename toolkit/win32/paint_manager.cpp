@@ -381,16 +381,18 @@ void CPaintManagerUI::Paint() {
     ::EndPaint(m_window, &ps);
 }
 
-void CPaintManagerUI::PaintTree(CDibCanvas& canvas) {
-    CGdiRenderContext render(canvas, m_fonts, this);
-    m_root->DoPaint(render, canvas.Bounds());
+// Paints every control on the kept canvas, cleared or made anew for the
+// client size; false when no canvas of that size could be made.
+bool CPaintManagerUI::PaintTree(const RECT& client) {
+    if (!m_canvas.Reset(client.right, client.bottom)) return false;
+    CGdiRenderContext render(m_canvas, m_fonts, this);
+    m_root->DoPaint(render, m_canvas.Bounds());
+    return true;
 }
 
 void CPaintManagerUI::PaintBuffered(HDC dc, const RECT& client, const RECT& dirty) {
-    CDibCanvas canvas;
-    if (!canvas.Create(client.right, client.bottom)) return;
-    PaintTree(canvas);
-    ::BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, canvas.GetDC(),
+    if (!PaintTree(client)) return;
+    ::BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_canvas.GetDC(),
              dirty.left, dirty.top, SRCCOPY);
 }
 
@@ -400,9 +402,7 @@ void CPaintManagerUI::PaintLayered(const RECT& client) {
 
     // The whole client area is painted every time: the system keeps no other
     // picture of a window that is updated this way.
-    CDibCanvas canvas;
-    if (!canvas.Create(client.right, client.bottom)) return;
-    PaintTree(canvas);
+    if (!PaintTree(client)) return;
 
     RECT window = {};
     ::GetWindowRect(m_window, &window);
@@ -410,7 +410,7 @@ void CPaintManagerUI::PaintLayered(const RECT& client) {
     SIZE size = {client.right, client.bottom};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, m_settings.opacity, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(m_window, nullptr, &destination, &size, canvas.GetDC(), &source, 0, &blend, ULW_ALPHA);
+    ::UpdateLayeredWindow(m_window, nullptr, &destination, &size, m_canvas.GetDC(), &source, 0, &blend, ULW_ALPHA);
 }
 
 // --- mouse and keyboard ----------------------------------------------------

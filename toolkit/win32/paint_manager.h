@@ -18,6 +18,7 @@
 
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/zip_archive.h"
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
 #include "toolkit/win32/ui_interfaces.h"
@@ -141,7 +142,7 @@ private:
     static CPaintManagerUI* FindManager(HWND window);
 
     void Paint();
-    void PaintTree(CDibCanvas& canvas);
+    bool PaintTree(const RECT& client);
     void PaintLayered(const RECT& client);
     void PaintBuffered(HDC dc, const RECT& client, const RECT& dirty);
 
@@ -166,6 +167,8 @@ private:
     CControlUI* m_focus = nullptr;     // the control with the keyboard focus
     bool m_trackingMouse = false;
     HWND m_toolTip = nullptr;
+
+    CDibCanvas m_canvas;               // the surface of every paint, kept while the size holds
 
     UIWindowSettings m_settings;
     UIWindowColors m_colors;
