@@ -42,10 +42,12 @@ constexpr int kWindowCycles = 300;
 constexpr int kWarmUp = 100;
 
 // Tolerances against the baseline. A leak of one GDI or USER object per run
-// shows as hundreds; a leak of half a kilobyte per repaint (far less than
-// any bitmap of these windows) as more than the memory tolerance.
+// shows as hundreds; a leak of a quarter kilobyte per repaint as more than
+// the memory tolerance. Where objects are not counted (Wine), a leaked
+// 64 by 64 bitmap per run still shows in private bytes: 900 of them add
+// about 192 KiB there.
 constexpr long kObjectTolerance = 2;
-constexpr long long kPrivateBytesTolerance = 256 * 1024;
+constexpr long long kPrivateBytesTolerance = 128 * 1024;
 
 struct Usage {
     long gdiObjects = 0;
