@@ -20,7 +20,7 @@ CButtonUI::CButtonUI() { SetTextStyle(UITextStyle::kCenter | UITextStyle::kVCent
 const wchar_t* CButtonUI::GetClass() const { return L"ButtonUI"; }
 
 void* CButtonUI::GetInterface(const wchar_t* name) {
-    if (std::wcscmp(name, L"Button") == 0) return this;
+    if (NameIs(name, L"Button")) return this;
     return CLabelUI::GetInterface(name);
 }
 
@@ -34,16 +34,16 @@ void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         {L"hotforeimage", &m_hotForeImage},
     };
     for (const ImageAttribute& image : images) {
-        if (std::wcscmp(name, image.name) == 0) {
+        if (NameIs(name, image.name)) {
             *image.target = value;
             Invalidate();
             return;
         }
     }
-    if (std::wcscmp(name, L"hotbkcolor") == 0) m_hotBkColor = ParseColor(value);
-    else if (std::wcscmp(name, L"hottextcolor") == 0) m_hotTextColor = ParseColor(value);
-    else if (std::wcscmp(name, L"pushedtextcolor") == 0) m_pushedTextColor = ParseColor(value);
-    else if (std::wcscmp(name, L"focusedtextcolor") == 0) m_focusedTextColor = ParseColor(value);
+    if (NameIs(name, L"hotbkcolor")) m_hotBkColor = ParseColor(value);
+    else if (NameIs(name, L"hottextcolor")) m_hotTextColor = ParseColor(value);
+    else if (NameIs(name, L"pushedtextcolor")) m_pushedTextColor = ParseColor(value);
+    else if (NameIs(name, L"focusedtextcolor")) m_focusedTextColor = ParseColor(value);
     else CLabelUI::SetAttribute(name, value);
 }
 

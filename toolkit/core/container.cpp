@@ -12,7 +12,7 @@ CContainerUI::~CContainerUI() {
 const wchar_t* CContainerUI::GetClass() const { return L"ContainerUI"; }
 
 void* CContainerUI::GetInterface(const wchar_t* name) {
-    if (std::wcscmp(name, L"Container") == 0) return this;
+    if (NameIs(name, L"Container")) return this;
     return CControlUI::GetInterface(name);
 }
 
@@ -103,11 +103,11 @@ CControlUI* CContainerUI::FindControlAt(UIPoint point) {
 }
 
 void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    if (std::wcscmp(name, L"inset") == 0) {
+    if (NameIs(name, L"inset")) {
         SetInset(ReadRectAttribute(value));
-    } else if (std::wcscmp(name, L"childpadding") == 0) {
+    } else if (NameIs(name, L"childpadding")) {
         SetChildPadding(ParseNumber(value));
-    } else if (std::wcscmp(name, L"mousechild") == 0) {
+    } else if (NameIs(name, L"mousechild")) {
         SetMouseChildEnabled(ParseBool(value));
     } else {
         // vscrollbar, hscrollbar and their styles are accepted without

@@ -85,7 +85,7 @@ UIRect ReadRectAttribute(const wchar_t* value) {
 const wchar_t* CControlUI::GetClass() const { return L"ControlUI"; }
 
 void* CControlUI::GetInterface(const wchar_t* name) {
-    return std::wcscmp(name, L"Control") == 0 ? this : nullptr;
+    return NameIs(name, L"Control") ? this : nullptr;
 }
 
 void CControlUI::SetHost(IControlHost* host, CControlUI* parent) {
@@ -190,7 +190,7 @@ CControlUI* CControlUI::FindControlAt(UIPoint point) {
 
 void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     for (const CommonAttribute& attribute : kCommonAttributes) {
-        if (std::wcscmp(name, attribute.name) == 0) {
+        if (NameIs(name, attribute.name)) {
             attribute.apply(*this, value);
             return;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cwchar>
 
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/geometry.h"
@@ -29,6 +30,13 @@ inline UIRect DeflateRect(const UIRect& rect, const UIRect& margins) {
                   SaturateInt32(static_cast<int64_t>(rect.top) + margins.top),
                   SaturateInt32(static_cast<int64_t>(rect.right) - margins.right),
                   SaturateInt32(static_cast<int64_t>(rect.bottom) - margins.bottom)};
+}
+
+// True when the names are equal. The first characters are compared inline,
+// so that walking a table of attribute or element names rejects nearly every
+// entry without a call.
+inline bool NameIs(const wchar_t* name, const wchar_t* known) {
+    return name[0] == known[0] && std::wcscmp(name, known) == 0;
 }
 
 // Reads an l,t,r,b attribute value by the integer-list rule.

@@ -77,11 +77,10 @@ const ElementKind kElementKinds[] = {
 // have, so they are skipped with their contents.
 const wchar_t* const kNonControlElements[] = {L"Font", L"Image", L"Default", L"Include", L"TreeNode"};
 
-bool Is(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
 
 bool IsNonControlElement(const wchar_t* name) {
     for (const wchar_t* skipped : kNonControlElements) {
-        if (Is(name, skipped)) return true;
+        if (NameIs(name, skipped)) return true;
     }
     return false;
 }
@@ -105,11 +104,11 @@ void ReadResources(const CMarkupNode& root, IControlHost& host) {
         const wchar_t* element = node.GetName();
         const wchar_t* name = ResourceName(node);
         if (*name == L'\0') continue;
-        if (Is(element, L"Font")) {
+        if (NameIs(element, L"Font")) {
             AddFont(node, host);
-        } else if (Is(element, L"Image")) {
+        } else if (NameIs(element, L"Image")) {
             host.PreloadImage(name, node.GetAttributeValue(L"restype"), ParseColor(node.GetAttributeValue(L"mask")));
-        } else if (Is(element, L"Default")) {
+        } else if (NameIs(element, L"Default")) {
             host.AddDefaultAttributeList(name, node.GetAttributeValue(L"value"));
         }
     }
@@ -166,7 +165,7 @@ private:
     CControlUI* CreateControl(const wchar_t* element) {
         const ElementKind* kind = nullptr;
         for (const ElementKind& candidate : kElementKinds) {
-            if (Is(element, candidate.element)) {
+            if (NameIs(element, candidate.element)) {
                 kind = &candidate;
                 break;
             }
@@ -206,7 +205,7 @@ CControlUI* CDialogBuilder::Create(const CMarkup& markup, IControlHost* host, CC
     if (!root.IsValid()) return nullptr;
     if (host) {
         ReadResources(root, *host);
-        if (Is(root.GetName(), L"Window")) ApplyWindowAttributes(root, *host);
+        if (NameIs(root.GetName(), L"Window")) ApplyWindowAttributes(root, *host);
     }
     return TreeBuilder(host).BuildChildren(root, parent, 0);
 }

@@ -39,7 +39,7 @@ CLabelUI::CLabelUI() : m_textStyle(UITextStyle::kVCenter) {}
 const wchar_t* CLabelUI::GetClass() const { return L"LabelUI"; }
 
 void* CLabelUI::GetInterface(const wchar_t* name) {
-    if (std::wcscmp(name, L"Label") == 0) return this;
+    if (NameIs(name, L"Label")) return this;
     return CControlUI::GetInterface(name);
 }
 
@@ -80,15 +80,15 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     // Accepted without effect, as this toolkit draws plain text only:
     // showhtml, enabledeffect, rhaa, the trans*, gradient*, shadow* and
     // stroke* attributes, textcolor1.
-    if (std::wcscmp(name, L"textcolor") == 0) SetTextColor(ParseColor(value));
-    else if (std::wcscmp(name, L"disabledtextcolor") == 0) SetDisabledTextColor(ParseColor(value));
-    else if (std::wcscmp(name, L"align") == 0) SetTextStyle(ApplyAlignWords(m_textStyle, value));
-    else if (std::wcscmp(name, L"endellipsis") == 0) {
+    if (NameIs(name, L"textcolor")) SetTextColor(ParseColor(value));
+    else if (NameIs(name, L"disabledtextcolor")) SetDisabledTextColor(ParseColor(value));
+    else if (NameIs(name, L"align")) SetTextStyle(ApplyAlignWords(m_textStyle, value));
+    else if (NameIs(name, L"endellipsis")) {
         SetTextStyle(ParseBool(value) ? m_textStyle | UITextStyle::kEndEllipsis
                                       : m_textStyle & ~UITextStyle::kEndEllipsis);
     }
-    else if (std::wcscmp(name, L"font") == 0) SetFont(ParseNumber(value));
-    else if (std::wcscmp(name, L"textpadding") == 0) SetTextPadding(ReadRectAttribute(value));
+    else if (NameIs(name, L"font")) SetFont(ParseNumber(value));
+    else if (NameIs(name, L"textpadding")) SetTextPadding(ReadRectAttribute(value));
     else CControlUI::SetAttribute(name, value);
 }
 
