@@ -39,19 +39,30 @@ shot() {
 
 fail() { echo "demo: $*" >&2; exit 1; }
 
+# wait_exit PID: the exit code of the shell; a shell still running after 30
+# seconds is ended and counts as a failure.
+wait_exit() {
+    ( sleep 30; kill "$1" 2>/dev/null ) &
+    timer=$!
+    code=0
+    wait "$1" || code=$?
+    kill "$timer" 2>/dev/null || true
+    return $code
+}
+
 # 1. The login window with the login page frame over its web area.
 stamp login "$site/login.html"
 echo "demo: starting the shell with the login page $site/login.html"
 wine "$out/login.exe" &
 shell=$!
-login=$(winctl wait qelvo Vantrel 30000) || fail "the login window did not appear"
+login=$(winctl wait qelvo Vantrel 30000) || fail "the login window did not appear (is another copy of the shell running?)"
 frame=$(winctl wait qelvo PiskWindow 10000) || fail "the login page frame did not appear"
 sleep 2
 shot login "$login"
 shot login-page-frame "$frame"
 import -window root "$out/screen-login.png"
 winctl close qelvo Vantrel >/dev/null
-wait "$shell" || fail "the shell exited with code $?"
+wait_exit "$shell" || fail "the shell exited with code $?"
 shell=""
 echo "demo: the login window closed and the shell exited with code 0"
 
@@ -73,7 +84,7 @@ sleep 1
 shot exit-question "$box"
 winctl press 提示 6 >/dev/null || fail "could not answer the exit question"
 status=0
-wait "$shell" || status=$?
+wait_exit "$shell" || status=$?
 shell=""
 echo "demo: the game ended after the confirmation with exit code $status"
 exit $status
