@@ -1,7 +1,6 @@
 #include "toolkit/core/zip_archive.h"
 
 #include <cstring>
-#include <string>
 
 #include <zlib.h>
 
@@ -204,13 +203,16 @@ int CZipArchive::FindEntry(const char* name) const {
 
 int CZipArchive::FindEntry(const wchar_t* name) const {
     if (name == nullptr) return -1;
-    std::string narrow;
+    // On the stack: a lookup allocates nothing.
+    char narrow[kMaxNameChars + 1];
+    size_t length = 0;
     for (; *name != L'\0'; ++name) {
-        if (narrow.size() == kMaxNameChars) return -1;
+        if (length == kMaxNameChars) return -1;
         if (static_cast<uint32_t>(*name) >= 0x80) return -1;
-        narrow += static_cast<char>(*name);
+        narrow[length++] = static_cast<char>(*name);
     }
-    return FindEntry(narrow.c_str());
+    narrow[length] = '\0';
+    return FindEntry(narrow);
 }
 
 bool CZipArchive::Extract(int index, size_t maxSize, std::vector<uint8_t>& out) {
