@@ -16,52 +16,58 @@ LOGFONTW DefaultGuiFontDescription() {
 
 }  // namespace
 
-CFontList::CFontList() {
-    LOGFONTW lf = DefaultGuiFontDescription();
-    m_systemDefault.hFont = ::CreateFontIndirectW(&lf);
-    m_systemDefault.sFontName = lf.lfFaceName;
-    m_systemDefault.iSize = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    m_systemDefault.bBold = lf.lfWeight >= FW_BOLD;
-    m_systemDefault.bUnderline = lf.lfUnderline != 0;
-    m_systemDefault.bItalic = lf.lfItalic != 0;
-    Measure(m_systemDefault);
-}
+CFontList::CFontList() { m_systemDefault.systemDefault = true; }
 
 CFontList::~CFontList() {
-    for (tagTFontInfo* info : m_fonts) {
-        if (info->hFont != nullptr) ::DeleteObject(info->hFont);
-        delete info;
+    for (Slot* slot : m_fonts) {
+        if (slot->info.hFont != nullptr) ::DeleteObject(slot->info.hFont);
+        delete slot;
     }
-    if (m_systemDefault.hFont != nullptr) ::DeleteObject(m_systemDefault.hFont);
+    if (m_systemDefault.info.hFont != nullptr) ::DeleteObject(m_systemDefault.info.hFont);
 }
 
 int CFontList::Add(const UIFontSpec& font) {
     if (font.face.IsEmpty()) return -1;
-    LOGFONTW lf = DefaultGuiFontDescription();
-    ::wcsncpy(lf.lfFaceName, font.face.GetData(), kMaxFaceLength);
-    lf.lfFaceName[kMaxFaceLength] = L'\0';
-    lf.lfHeight = -font.size;
-    // The layout's bold adds the bold weight to the default GUI font's weight.
-    if (font.bold) lf.lfWeight += FW_BOLD;
-    if (font.underline) lf.lfUnderline = TRUE;
-    if (font.italic) lf.lfItalic = TRUE;
-
-    auto* info = new tagTFontInfo;
-    info->hFont = ::CreateFontIndirectW(&lf);
-    info->sFontName = lf.lfFaceName;
-    info->iSize = font.size;
-    info->bBold = font.bold;
-    info->bUnderline = font.underline;
-    info->bItalic = font.italic;
-    Measure(*info);
-    m_fonts.push_back(info);
-    if (font.isDefault) m_default = info;
+    auto* slot = new Slot;
+    slot->spec = font;
+    m_fonts.push_back(slot);
+    if (font.isDefault) m_default = slot;
     return GetCount() - 1;
 }
 
 const tagTFontInfo& CFontList::Get(int index) const {
-    if (index < 0 || index >= GetCount()) return *m_default;
-    return *m_fonts[static_cast<size_t>(index)];
+    Slot& slot = index < 0 || index >= GetCount() ? *m_default : *m_fonts[static_cast<size_t>(index)];
+    Make(slot);
+    return slot.info;
+}
+
+void CFontList::Make(Slot& slot) {
+    if (slot.made) return;
+    slot.made = true;
+    LOGFONTW lf = DefaultGuiFontDescription();
+    tagTFontInfo& info = slot.info;
+    if (slot.systemDefault) {
+        info.iSize = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+        info.bBold = lf.lfWeight >= FW_BOLD;
+        info.bUnderline = lf.lfUnderline != 0;
+        info.bItalic = lf.lfItalic != 0;
+    } else {
+        const UIFontSpec& font = slot.spec;
+        ::wcsncpy(lf.lfFaceName, font.face.GetData(), kMaxFaceLength);
+        lf.lfFaceName[kMaxFaceLength] = L'\0';
+        lf.lfHeight = -font.size;
+        // The layout's bold adds the bold weight to the default GUI font's weight.
+        if (font.bold) lf.lfWeight += FW_BOLD;
+        if (font.underline) lf.lfUnderline = TRUE;
+        if (font.italic) lf.lfItalic = TRUE;
+        info.iSize = font.size;
+        info.bBold = font.bold;
+        info.bUnderline = font.underline;
+        info.bItalic = font.italic;
+    }
+    info.hFont = ::CreateFontIndirectW(&lf);
+    info.sFontName = lf.lfFaceName;
+    Measure(info);
 }
 
 void CFontList::Measure(tagTFontInfo& info) {

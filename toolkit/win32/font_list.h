@@ -1,6 +1,11 @@
 // The fonts of one window: the default font, made from the system's default
 // GUI font, and the list declared by the layout's Font elements, numbered from
 // 0 in document order.
+//
+// Each GDI font is created and measured the first time Get hands it out, not
+// when it is declared: building a layout then costs no GDI work, and a font
+// that is never drawn or measured is never made. Callers see the same handle
+// and metrics either way.
 #pragma once
 
 #include <windows.h>
@@ -34,14 +39,26 @@ public:
     int GetCount() const { return static_cast<int>(m_fonts.size()); }
     // The font at `index`, or the default font for -1 and any index outside the list.
     const tagTFontInfo& Get(int index) const;
-    const tagTFontInfo& GetDefault() const { return *m_default; }
+    const tagTFontInfo& GetDefault() const { return Get(-1); }
 
 private:
+    // A declared font and, once made, its handle and metrics.
+    struct Slot {
+        UIFontSpec spec;          // unused for the system default
+        bool systemDefault = false;
+        bool made = false;
+        tagTFontInfo info;
+    };
+
+    // Creates the slot's font and measures it, once.
+    static void Make(Slot& slot);
     // Fills in the text metrics of the font's handle.
     static void Measure(tagTFontInfo& info);
 
-    // Fonts are held by pointer so that m_default stays valid as the list grows.
-    std::vector<tagTFontInfo*> m_fonts;
-    tagTFontInfo m_systemDefault;
-    const tagTFontInfo* m_default = &m_systemDefault;
+    // Slots are held by pointer so that m_default stays valid as the list
+    // grows. Get is const for its callers but makes fonts on first use,
+    // hence the mutable system default.
+    std::vector<Slot*> m_fonts;
+    mutable Slot m_systemDefault;
+    Slot* m_default = &m_systemDefault;
 };
