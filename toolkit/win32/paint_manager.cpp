@@ -259,39 +259,41 @@ void CPaintManagerUI::AddDefaultAttributeList(const wchar_t* elementName, const 
 }
 
 const wchar_t* CPaintManagerUI::GetDefaultAttributeList(const wchar_t* elementName) const {
-    if (elementName == nullptr) return nullptr;
+    // The builder asks once for every control; most layouts declare no
+    // Default element, and then no copy of the name is made for the lookup.
+    if (elementName == nullptr || m_defaultAttributes.empty()) return nullptr;
     auto found = m_defaultAttributes.find(CUIString(elementName));
     return found == m_defaultAttributes.end() ? nullptr : found->second.GetData();
 }
 
 void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
-    const CUIString attr(name);
-    if (attr == L"size") {
+    const auto attr = [name](const wchar_t* known) { return NameIs(name, known); };
+    if (attr(L"size")) {
         const UISize size = ReadSizeValue(value);
         SetInitSize(size.cx, size.cy);
-    } else if (attr == L"sizebox") {
+    } else if (attr(L"sizebox")) {
         m_settings.sizeBox = ReadRectValue(value);
-    } else if (attr == L"caption") {
+    } else if (attr(L"caption")) {
         m_settings.caption = ReadRectValue(value);
-    } else if (attr == L"roundcorner") {
+    } else if (attr(L"roundcorner")) {
         m_settings.roundCorner = ReadSizeValue(value);
-    } else if (attr == L"bktrans") {
+    } else if (attr(L"bktrans")) {
         m_settings.bkTrans = ParseBool(value);
-    } else if (attr == L"mininfo") {
+    } else if (attr(L"mininfo")) {
         m_settings.minInfo = ReadSizeValue(value);
-    } else if (attr == L"maxinfo") {
+    } else if (attr(L"maxinfo")) {
         m_settings.maxInfo = ReadSizeValue(value);
-    } else if (attr == L"alpha") {
+    } else if (attr(L"alpha")) {
         m_settings.opacity = static_cast<uint8_t>(std::clamp(ParseNumber(value), 0, kOpaque));
-    } else if (attr == L"defaultfontcolor") {
+    } else if (attr(L"defaultfontcolor")) {
         m_colors.text = ParseColor(value);
-    } else if (attr == L"disabledfontcolor") {
+    } else if (attr(L"disabledfontcolor")) {
         m_colors.disabledText = ParseColor(value);
-    } else if (attr == L"linkfontcolor") {
+    } else if (attr(L"linkfontcolor")) {
         m_colors.link = ParseColor(value);
-    } else if (attr == L"linkhoverfontcolor") {
+    } else if (attr(L"linkhoverfontcolor")) {
         m_colors.linkHover = ParseColor(value);
-    } else if (attr == L"selectedcolor") {
+    } else if (attr(L"selectedcolor")) {
         m_colors.selectedBackground = ParseColor(value);
     }
     // showdirty and the shadow attributes are accepted and have no effect.
