@@ -5,6 +5,12 @@
 
 #include "toolkit/core/int_list.h"
 
+namespace {
+
+constexpr size_t kFirstItemsCapacity = 4;
+
+}  // namespace
+
 CContainerUI::~CContainerUI() {
     for (CControlUI* item : m_items) delete item;
 }
@@ -23,6 +29,9 @@ void CContainerUI::SetHost(IControlHost* host, CControlUI* parent) {
 
 bool CContainerUI::Add(CControlUI* control) {
     if (!control) return false;
+    // Containers in layouts hold a handful of children: room for a few at
+    // the first Add spares the list its first regrowths.
+    if (m_items.empty()) m_items.reserve(kFirstItemsCapacity);
     m_items.push_back(control);
     control->SetHost(GetHost(), this);
     NeedUpdate();

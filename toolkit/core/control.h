@@ -63,6 +63,8 @@ public:
 
     const CUIString& GetName() const { return m_name; }
     void SetName(const CUIString& name) { m_name = name; }
+    // From a layout attribute: copied once, with no temporary string.
+    void SetName(const wchar_t* name) { m_name = name; }
     const CUIString& GetText() const { return m_text; }
     virtual void SetText(const CUIString& text);
     const CUIString& GetToolTip() const { return m_toolTip; }
