@@ -32,15 +32,17 @@ struct CharClasses {
 };
 constexpr CharClasses kClasses;
 
-inline bool IsBlank(wchar_t c) { return c >= 0 && c < 0x80 && (kClasses.of[c] & kBlank) != 0; }
+inline bool IsAscii(wchar_t c) { return static_cast<uint32_t>(c) < 0x80; }
+
+inline bool IsBlank(wchar_t c) { return IsAscii(c) && (kClasses.of[c] & kBlank) != 0; }
 
 inline bool HasClass(wchar_t c, uint8_t classes) {
-    return c >= 0 && c < 0x80 && (kClasses.of[c] & classes) != 0;
+    return IsAscii(c) && (kClasses.of[c] & classes) != 0;
 }
 
 // Letters and digits of any script count, by the C library's classification.
 inline bool IsNameChar(wchar_t c) {
-    if (c >= 0 && c < 0x80) return (kClasses.of[c] & kName) != 0;
+    if (IsAscii(c)) return (kClasses.of[c] & kName) != 0;
     return std::iswalnum(static_cast<wint_t>(c)) != 0;
 }
 
