@@ -156,17 +156,7 @@ struct Session {
         }, kWaitMs));
     }
 
-    // The navigation the frame's browser reports, as the browser reports it.
-    VARIANT_BOOL Navigate(const wchar_t* address) {
-        VARIANT url;
-        ::VariantInit(&url);
-        url.vt = VT_BSTR;
-        url.bstrVal = ::SysAllocString(address);
-        VARIANT_BOOL cancel = VARIANT_FALSE;
-        frame->BeforeNavigate2(nullptr, &url, nullptr, nullptr, nullptr, nullptr, &cancel);
-        ::VariantClear(&url);
-        return cancel;
-    }
+    VARIANT_BOOL Navigate(const wchar_t* address) { return ReportNavigation(*frame, address); }
 
     HWND Game() const { return frame->GetPlayFrame() != nullptr ? frame->GetPlayFrame()->GetHWND() : nullptr; }
 

@@ -37,18 +37,7 @@ public:
     CMircroClientWebFrame& Frame() { return *m_frame; }
     HWND Handle() const { return m_window; }
 
-    // Reports a navigation to the frame as its browser control does; returns
-    // the cancel flag the frame left.
-    VARIANT_BOOL Navigate(const wchar_t* address) {
-        VARIANT url;
-        ::VariantInit(&url);
-        url.vt = VT_BSTR;
-        url.bstrVal = ::SysAllocString(address);
-        VARIANT_BOOL cancel = VARIANT_FALSE;
-        m_frame->BeforeNavigate2(nullptr, &url, nullptr, nullptr, nullptr, nullptr, &cancel);
-        ::VariantClear(&url);
-        return cancel;
-    }
+    VARIANT_BOOL Navigate(const wchar_t* address) { return ReportNavigation(*m_frame, address); }
 
 private:
     CMircroClientWebFrame* m_frame = nullptr;

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
+#include "windows/web_frame.h"
 
 namespace doctest {
 String StringMaker<std::wstring>::convert(const std::wstring& text) {
@@ -213,4 +214,15 @@ DWORD WINAPI BoxAnswerer::Run(void* self) {
         ::Sleep(kBoxPollMs);
     }
     return 0;
+}
+
+VARIANT_BOOL ReportNavigation(CMircroClientWebFrame& frame, const wchar_t* address) {
+    VARIANT url;
+    ::VariantInit(&url);
+    url.vt = VT_BSTR;
+    url.bstrVal = ::SysAllocString(address);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    frame.BeforeNavigate2(nullptr, &url, nullptr, nullptr, nullptr, nullptr, &cancel);
+    ::VariantClear(&url);
+    return cancel;
 }

@@ -18,6 +18,7 @@
 
 class CControlUI;
 class CMircroClientPlayFrame;
+class CMircroClientWebFrame;
 
 // Readable failure messages for wide texts.
 namespace doctest {
@@ -43,6 +44,10 @@ CControlUI* Control(WindowImplBase& window, const wchar_t* name);
 // Sends the "click" notification of the named control, as a mouse click does.
 // False when the window has no such control.
 bool Click(WindowImplBase& window, const wchar_t* name);
+
+// Reports a navigation to the login page frame as its browser control does;
+// returns the cancel flag the frame left.
+VARIANT_BOOL ReportNavigation(CMircroClientWebFrame& frame, const wchar_t* address);
 
 // The work area of the monitor the window is on, and the window's rectangle.
 RECT WorkAreaOf(HWND window);
