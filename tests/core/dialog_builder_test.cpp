@@ -44,21 +44,21 @@ TEST_CASE("fonts: document order, 12 pixels without size, no index without a nam
         &host);
     REQUIRE(root != nullptr);
     REQUIRE(host.fonts.size() == 3);
-    const UIFontSpec& a = host.fonts[0];
+    const UIFontRequest& a = host.fonts[0];
     CHECK(a.face == L"A");
     CHECK(a.size == 12);
     CHECK_FALSE(a.bold);
     CHECK_FALSE(a.italic);
     CHECK_FALSE(a.underline);
     CHECK_FALSE(a.isDefault);
-    const UIFontSpec& b = host.fonts[1];  // index 1: the nameless fonts took none
+    const UIFontRequest& b = host.fonts[1];  // index 1: the nameless fonts took none
     CHECK(b.face == L"B");
     CHECK(b.size == 15);
     CHECK(b.bold);
     CHECK_FALSE(b.italic);
     CHECK(b.underline);
     CHECK(b.isDefault);
-    const UIFontSpec& c = host.fonts[2];
+    const UIFontRequest& c = host.fonts[2];
     CHECK(c.size == 0);       // a size that is no number reads as 0
     CHECK_FALSE(c.bold);      // only "true" is true
     CHECK(c.italic);

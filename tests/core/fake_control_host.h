@@ -32,7 +32,7 @@ public:
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override {
         windowAttributes.emplace_back(name, value);
     }
-    void AddFont(const UIFontSpec& font) override { fonts.push_back(font); }
+    void AddFont(const UIFontRequest& font) override { fonts.push_back(font); }
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override {
         images.push_back(Image{name, restype, mask});
     }
@@ -53,7 +53,7 @@ public:
     std::vector<std::pair<CControlUI*, std::wstring>> notifications;
     std::map<std::wstring, std::wstring> defaults;
     std::vector<std::pair<std::wstring, std::wstring>> windowAttributes;
-    std::vector<UIFontSpec> fonts;
+    std::vector<UIFontRequest> fonts;
     std::vector<Image> images;
     std::vector<std::wstring> factoryAsked;
     std::function<CControlUI*(const wchar_t*)> factory;

@@ -25,7 +25,7 @@ public:
         return it == m_defaults.end() ? nullptr : it->second.c_str();
     }
     void SetWindowAttribute(const wchar_t*, const wchar_t*) override {}
-    void AddFont(const UIFontSpec&) override {}
+    void AddFont(const UIFontRequest&) override {}
     void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
     CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 

@@ -34,7 +34,7 @@ public:
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override {
         m_manager.SetWindowAttribute(name, value);
     }
-    void AddFont(const UIFontSpec& font) override { m_manager.AddFont(font); }
+    void AddFont(const UIFontRequest& font) override { m_manager.AddFont(font); }
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override {
         m_manager.PreloadImage(name, restype, mask);
     }

@@ -67,7 +67,7 @@ TEST_CASE("fills blend straight-alpha colours into premultiplied pixels") {
 
 TEST_CASE("text on a transparent canvas is opaque where drawn, in the colour's RGB without its alpha") {
     CFontList fonts;
-    UIFontSpec big;
+    UIFontRequest big;
     big.face = L"Arial";
     big.size = 28;
     big.bold = true;
@@ -165,20 +165,20 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     LOGFONTW gui = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
 
-    UIFontSpec nameless;
+    UIFontRequest nameless;
     nameless.size = 30;
     CHECK(fonts.Add(nameless) == -1);
     CHECK(fonts.GetCount() == 0);
 
-    UIFontSpec plain;
+    UIFontRequest plain;
     plain.face = L"Arial";   // size left at its default of 12 pixels
-    UIFontSpec styled;
+    UIFontRequest styled;
     styled.face = L"Tahoma";
     styled.size = 20;
     styled.bold = true;
     styled.italic = true;
     styled.underline = true;
-    UIFontSpec longName;
+    UIFontRequest longName;
     longName.face = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40 characters
     REQUIRE(fonts.Add(plain) == 0);
     REQUIRE(fonts.Add(styled) == 1);
@@ -220,7 +220,7 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
         CHECK(std::wstring(lf.lfFaceName) == gui.lfFaceName);
         CHECK(lf.lfCharSet == DEFAULT_CHARSET);
     }
-    UIFontSpec flagged;
+    UIFontRequest flagged;
     flagged.face = L"Courier New";
     flagged.size = 15;
     flagged.isDefault = true;

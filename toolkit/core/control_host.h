@@ -39,7 +39,7 @@ constexpr uint32_t kSelectedBackground = 0xFFBAE4FFu;
 constexpr int kToolTipMaxWidth = 300;
 
 // Font declared by a layout's Font element.
-struct UIFontSpec {
+struct UIFontRequest {
     CUIString face;
     int size = 12;            // character height in pixels
     bool bold = false;
@@ -107,7 +107,7 @@ public:
 
     // Resource elements: a Font appends to the font list; an Image is loaded
     // into the window's image cache now. restype is "" for package images.
-    virtual void AddFont(const UIFontSpec& font) = 0;
+    virtual void AddFont(const UIFontRequest& font) = 0;
     virtual void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) = 0;
 
     // Creates a control for an element name the core does not build itself

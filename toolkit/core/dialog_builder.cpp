@@ -89,7 +89,7 @@ bool IsNonControlElement(const wchar_t* name) {
 const wchar_t* ResourceName(const CMarkupNode& node) { return node.GetAttributeValue(L"name"); }
 
 void AddFont(const CMarkupNode& node, IControlHost& host) {
-    UIFontSpec font;
+    UIFontRequest font;
     font.face = ResourceName(node);
     font.size = node.HasAttribute(L"size") ? ParseNumber(node.GetAttributeValue(L"size")) : kDefaultFontSize;
     font.bold = ParseBool(node.GetAttributeValue(L"bold"));

@@ -26,10 +26,10 @@ CFontList::~CFontList() {
     if (m_systemDefault.info.hFont != nullptr) ::DeleteObject(m_systemDefault.info.hFont);
 }
 
-int CFontList::Add(const UIFontSpec& font) {
+int CFontList::Add(const UIFontRequest& font) {
     if (font.face.IsEmpty()) return -1;
     auto* slot = new Slot;
-    slot->spec = font;
+    slot->request = font;
     m_fonts.push_back(slot);
     if (font.isDefault) m_default = slot;
     return GetCount() - 1;
@@ -52,7 +52,7 @@ void CFontList::Make(Slot& slot) {
         info.bUnderline = lf.lfUnderline != 0;
         info.bItalic = lf.lfItalic != 0;
     } else {
-        const UIFontSpec& font = slot.spec;
+        const UIFontRequest& font = slot.request;
         ::wcsncpy(lf.lfFaceName, font.face.GetData(), kMaxFaceLength);
         lf.lfFaceName[kMaxFaceLength] = L'\0';
         lf.lfHeight = -font.size;

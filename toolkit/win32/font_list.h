@@ -34,7 +34,7 @@ public:
 
     // Appends a font and returns its index; a font without a face name adds
     // nothing and returns -1. A font flagged default also becomes the default.
-    int Add(const UIFontSpec& font);
+    int Add(const UIFontRequest& font);
 
     int GetCount() const { return static_cast<int>(m_fonts.size()); }
     // The font at `index`, or the default font for -1 and any index outside the list.
@@ -44,7 +44,7 @@ public:
 private:
     // A declared font and, once made, its handle and metrics.
     struct Slot {
-        UIFontSpec spec;          // unused for the system default
+        UIFontRequest request;       // unused for the system default
         bool systemDefault = false;
         bool made = false;
         tagTFontInfo info;

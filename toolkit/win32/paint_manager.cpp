@@ -299,7 +299,7 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     // showdirty and the shadow attributes are accepted and have no effect.
 }
 
-void CPaintManagerUI::AddFont(const UIFontSpec& font) { m_fonts.Add(font); }
+void CPaintManagerUI::AddFont(const UIFontRequest& font) { m_fonts.Add(font); }
 
 void CPaintManagerUI::PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) {
     GetImageEx(name, restype, mask);

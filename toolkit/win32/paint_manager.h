@@ -134,7 +134,7 @@ public:
     void AddDefaultAttributeList(const wchar_t* elementName, const wchar_t* list) override;
     const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override;
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override;
-    void AddFont(const UIFontSpec& font) override;
+    void AddFont(const UIFontRequest& font) override;
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override;
     CControlUI* CreateControl(const wchar_t* elementName) override;
 
