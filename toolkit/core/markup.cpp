@@ -100,11 +100,7 @@ public:
     }
 
 private:
-    struct Open {
-        uint32_t element;
-        uint32_t lastChild;
-        uint32_t nameLength;
-    };
+    using Open = CMarkup::OpenElement;
 
     // The text holds no zero character before m_end, and a zero stands at
     // m_end: scanning loops stop there without a separate bounds check.
@@ -224,7 +220,8 @@ private:
     // Parses one top-level element and everything inside it, iteratively so
     // that deep nesting cannot exhaust the stack.
     MarkupStatus ParseElementTree(uint32_t previousTopLevel) {
-        std::vector<Open> stack;
+        std::vector<Open>& stack = m_doc.m_openElements;
+        stack.clear();
         bool selfClosed = false;
         MarkupStatus status = ParseStartTag(kNone, previousTopLevel, selfClosed, stack);
         if (status != MarkupStatus::Ok) return status;

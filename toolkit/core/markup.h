@@ -98,6 +98,12 @@ private:
         uint32_t name = 0;
         uint32_t value = 0;
     };
+    // An element whose content the parser is reading.
+    struct OpenElement {
+        uint32_t element;
+        uint32_t lastChild;
+        uint32_t nameLength;
+    };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     class Parser;
 
@@ -109,6 +115,8 @@ private:
     size_t m_textLength = 0;
     std::vector<Element> m_elements;
     std::vector<Attribute> m_attributes;
-    std::vector<uint32_t> m_terminators;   // the parser's scratch list, kept for its room
+    // The parser's scratch lists, kept for their room.
+    std::vector<uint32_t> m_terminators;
+    std::vector<OpenElement> m_openElements;
     MarkupResult m_result;
 };
