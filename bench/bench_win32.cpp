@@ -18,6 +18,7 @@
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/markup.h"
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/skin_package.h"
@@ -127,31 +128,6 @@ public:
     long paints = 0;
 };
 
-// A 32-bit top-down DIB section selected into a memory DC.
-struct DibTarget {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    DibTarget(int width, int height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bench::Require(dc != nullptr && bitmap != nullptr, "no bitmap for the repaint anchor");
-        old = ::SelectObject(dc, bitmap);
-    }
-    ~DibTarget() {
-        ::SelectObject(dc, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(dc);
-    }
-};
-
 void BenchRepaint() {
     auto* window = new BenchLoginWindow;
     HWND hwnd = window->Create(nullptr, L"bench login", kSeeThroughStyle, 0, 0, 0, 0, 0, nullptr);
@@ -174,17 +150,19 @@ void BenchRepaint() {
     LoadedImageBitmap background;
     bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, background) == ImageLoadStatus::Ok,
                    "loginBg.png does not load");
-    DibTarget source(1, 1);
-    ::SelectObject(source.dc, background.bitmap);
-    DibTarget target(kLoginWidth, kLoginHeight);
+    HDC source = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ sourceOld = ::SelectObject(source, background.bitmap);
+    CDibCanvas target;
+    bench::Require(source != nullptr && target.Create(kLoginWidth, kLoginHeight), "no bitmap for the repaint anchor");
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     auto alphaBlend = [&] {
-        return ::AlphaBlend(target.dc, 0, 0, kLoginWidth, kLoginHeight, source.dc, 0, 0, background.width,
+        return ::AlphaBlend(target.GetDC(), 0, 0, kLoginWidth, kLoginHeight, source, 0, 0, background.width,
                             background.height, blend) != FALSE;
     };
     bench::Require(alphaBlend(), "AlphaBlend failed");
     const double blendTime = bench::TimeOf(alphaBlend);
-    ::SelectObject(source.dc, source.bitmap);
+    ::SelectObject(source, sourceOld);
+    ::DeleteDC(source);
     ::DeleteObject(background.bitmap);
 
     bench::ReportRatio("full repaint login window 1235x728 see-through (Wine)", repaintTime, "one AlphaBlend",

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/images/fixtures.h"
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/render_engine.h"
 
@@ -53,14 +54,8 @@ private:
 };
 
 HBITMAP MakeBitmap(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownDib(width, height, &bits);
     REQUIRE(bitmap != nullptr);
     auto* pixels = static_cast<uint32_t*>(bits);
     for (int i = 0; i < width * height; ++i) pixels[i] = 0xFF123456u;

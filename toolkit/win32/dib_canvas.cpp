@@ -45,10 +45,7 @@ void CDibCanvas::Release() {
     m_width = m_height = 0;
 }
 
-bool CDibCanvas::Create(int width, int height) {
-    Release();
-    if (width < 1 || height < 1 || width > INT_MAX / kBytesPerPixel / height) return false;
-
+HBITMAP CreateTopDownDib(int width, int height, void** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -56,10 +53,23 @@ bool CDibCanvas::Create(int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap != nullptr && *bits == nullptr) {
+        ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+bool CDibCanvas::Create(int width, int height) {
+    Release();
+    if (width < 1 || height < 1 || width > INT_MAX / kBytesPerPixel / height) return false;
+
     void* bits = nullptr;
-    m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bitmap = CreateTopDownDib(width, height, &bits);
     m_dc = ::CreateCompatibleDC(nullptr);
-    if (m_bitmap == nullptr || bits == nullptr || m_dc == nullptr) {
+    if (m_bitmap == nullptr || m_dc == nullptr) {
         Release();
         return false;
     }

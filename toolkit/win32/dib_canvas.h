@@ -10,6 +10,10 @@
 
 #include "toolkit/core/geometry.h"
 
+// A 32-bit DIB section whose rows run from the top down; `bits` receives its
+// pixel memory. Null (and no bitmap) when GDI cannot make one.
+HBITMAP CreateTopDownDib(int width, int height, void** bits);
+
 class CDibCanvas {
 public:
     CDibCanvas() = default;

@@ -6,6 +6,7 @@
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/zip_archive.h"
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/paint_manager.h"
 
 namespace {
@@ -84,20 +85,9 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uin
 // straight into the section's memory with `mask`; sets `alpha` as the
 // conversion reports.
 HBITMAP CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;   // negative: rows run from the top down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownDib(image.width, image.height, &bits);
     if (bitmap == nullptr) return nullptr;
-    if (bits == nullptr) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
     // The core already checked that width * height fits and the decoder's
     // buffer holds that many pixels; the section has the same size.
     alpha = ConvertPixels(image.rgba.data(), static_cast<uint8_t*>(bits),
