@@ -2,27 +2,13 @@
 
 #include <exdispid.h>
 
+#include "tests/browser/variants.h"
+
 namespace {
 
 // {8856F961-340A-11D0-A96B-00C04FD705A2}: the class the fake stands in for.
 constexpr CLSID kWebBrowserClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 constexpr DWORD kFakeCookie = 1;
-
-VARIANT VariantRef(VARIANT* target) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BYREF | VT_VARIANT;
-    V_VARIANTREF(&v) = target;
-    return v;
-}
-
-VARIANT DispatchValue(IDispatch* disp) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    V_DISPATCH(&v) = disp;
-    return v;
-}
 
 }  // namespace
 
@@ -250,7 +236,7 @@ void FakeBrowser::FireNavigateComplete2(const wchar_t* url) {
     VariantInit(&address);
     V_VT(&address) = VT_BSTR;
     V_BSTR(&address) = SysAllocString(url);
-    VARIANT args[] = {VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    VARIANT args[] = {MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
     Fire(DISPID_NAVIGATECOMPLETE2, args, 2);
     VariantClear(&address);
 }
@@ -260,7 +246,7 @@ void FakeBrowser::FireDocumentComplete(const wchar_t* url) {
     VariantInit(&address);
     V_VT(&address) = VT_BSTR;
     V_BSTR(&address) = SysAllocString(url);
-    VARIANT args[] = {VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    VARIANT args[] = {MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
     Fire(DISPID_DOCUMENTCOMPLETE, args, 2);
     VariantClear(&address);
 }
@@ -276,8 +262,8 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
     VariantInit(&cancelRef);
     V_VT(&cancelRef) = VT_BYREF | VT_BOOL;
     V_BOOLREF(&cancelRef) = &cancel;
-    VARIANT args[] = {cancelRef,          VariantRef(&empty), VariantRef(&empty), VariantRef(&empty),
-                      VariantRef(&empty), VariantRef(&address), DispatchValue(static_cast<IWebBrowser2*>(this))};
+    VARIANT args[] = {cancelRef,          MakeVariantRef(&empty), MakeVariantRef(&empty), MakeVariantRef(&empty),
+                      MakeVariantRef(&empty), MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
     Fire(DISPID_BEFORENAVIGATE2, args, 7);
     VariantClear(&address);
     return cancel == VARIANT_TRUE;

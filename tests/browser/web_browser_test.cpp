@@ -10,6 +10,7 @@
 #include <mshtmhst.h>
 
 #include "tests/browser/browser_fixture.h"
+#include "tests/browser/variants.h"
 
 namespace {
 
@@ -59,46 +60,6 @@ VARIANT MakeBstr(const Text& text) {
     VariantInit(&v);
     V_VT(&v) = VT_BSTR;
     V_BSTR(&v) = text.Get();
-    return v;
-}
-VARIANT MakeVariantRef(VARIANT* target) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BYREF | VT_VARIANT;
-    V_VARIANTREF(&v) = target;
-    return v;
-}
-VARIANT MakeBoolRef(VARIANT_BOOL* target) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BYREF | VT_BOOL;
-    V_BOOLREF(&v) = target;
-    return v;
-}
-VARIANT MakeDispatch(IDispatch* disp) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    V_DISPATCH(&v) = disp;
-    return v;
-}
-VARIANT MakeI4(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-VARIANT MakeBool(VARIANT_BOOL value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BOOL;
-    V_BOOL(&v) = value;
-    return v;
-}
-VARIANT MakeEmpty() {
-    VARIANT v;
-    VariantInit(&v);
     return v;
 }
 
