@@ -168,6 +168,22 @@ class PackageTest(unittest.TestCase):
                 expected = read_bytes(os.path.join(SKIN, info.filename))
                 self.assertEqual(inflated, expected, info.filename)
 
+    def test_incompressible_entries_are_stored_blocks_inside_deflate(self):
+        # PNG data is compressed already: such entries are still method 8 but
+        # begin with a stored block, so inflating them is a plain copy; the
+        # layouts, which deflate shrinks well, keep the best compression.
+        data = read_bytes(self.zip_path)
+        with zipfile.ZipFile(self.zip_path) as archive:
+            for info in archive.infolist():
+                offset = info.header_offset
+                name_len, extra_len = struct.unpack("<HH", data[offset + 26:offset + 30])
+                first_block_type = (data[offset + 30 + name_len + extra_len] >> 1) & 0x3
+                if info.filename.endswith(".png"):
+                    self.assertEqual(first_block_type, 0, info.filename)
+                else:
+                    self.assertNotEqual(first_block_type, 0, info.filename)
+                    self.assertLess(info.compress_size, info.file_size * 0.9, info.filename)
+
     def test_packing_twice_gives_identical_bytes(self):
         second = os.path.join(self.temp.name, "again.zip")
         self.assertEqual(run_packer(SKIN, os.path.join(SKIN, "package.txt"), second).returncode, 0)

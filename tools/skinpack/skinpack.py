@@ -6,7 +6,8 @@ usage: skinpack.py --skin DIR --order FILE --out ZIP
 The order file names one entry per line; the archive holds exactly those files
 of the skin folder, in that order, at the archive root, every one deflated
 (never stored, however small: the package format expects method 8 for all of
-them). Timestamps and attributes are fixed so that the same inputs always give
+them). Data that deflate cannot shrink much, such as PNG images, goes into
+stored blocks of the deflate stream, which inflate as a plain copy. Timestamps and attributes are fixed so that the same inputs always give
 the same bytes. The output is written to a temporary file beside ZIP and
 renamed into place only when complete, so a failed run never leaves a partial
 package for the build to pick up.
@@ -17,6 +18,7 @@ import os
 import sys
 import tempfile
 import zipfile
+import zlib
 
 # 1980-01-01 00:00:00, the earliest time a ZIP header can carry.
 FIXED_TIMESTAMP = (1980, 1, 1, 0, 0, 0)
@@ -25,6 +27,13 @@ FIXED_TIMESTAMP = (1980, 1, 1, 0, 0, 0)
 HOST_MSDOS = 0
 ATTRIBUTE_ARCHIVE = 0x20
 COMPRESS_LEVEL = 9
+STORED_BLOCKS_LEVEL = 0
+# An entry that the best compression shrinks by less than this share (PNG
+# data, which is compressed already) is written as deflate's stored blocks
+# instead: still method 8 and a valid deflate stream, but the shell inflates
+# it at copying speed rather than decoding Huffman codes that save next to
+# nothing. This trades a few percent of package size for start-up time.
+MIN_SAVING = 0.10
 # The toolkit never finds an entry whose name has 256 characters or more.
 MAX_ENTRY_NAME = 255
 
@@ -86,6 +95,15 @@ def make_info(name):
     return info
 
 
+def compress_level(data):
+    """The deflate level for an entry: the best compression where it pays."""
+    if not data:
+        return COMPRESS_LEVEL
+    packer = zlib.compressobj(COMPRESS_LEVEL, zlib.DEFLATED, -zlib.MAX_WBITS)
+    packed = len(packer.compress(data)) + len(packer.flush())
+    return COMPRESS_LEVEL if packed <= len(data) * (1 - MIN_SAVING) else STORED_BLOCKS_LEVEL
+
+
 def write_package(entries, out_path):
     """Write (name, bytes) pairs to out_path atomically."""
     out_dir = os.path.dirname(os.path.abspath(out_path))
@@ -94,7 +112,7 @@ def write_package(entries, out_path):
         with os.fdopen(handle, "wb") as raw:
             with zipfile.ZipFile(raw, "w") as archive:
                 for name, data in entries:
-                    archive.writestr(make_info(name), data, compresslevel=COMPRESS_LEVEL)
+                    archive.writestr(make_info(name), data, compresslevel=compress_level(data))
         os.replace(temp_path, out_path)
     except BaseException:
         os.unlink(temp_path)
