@@ -210,3 +210,83 @@ TEST_CASE("an image that cannot be loaded is not drawn and the others still are"
     CHECK_FALSE(CRenderEngine::DrawImageString(canvas.GetDC(), nullptr, control, control, L"red.png"));
     CHECK(canvas.GetPixel(2, 2) == kBlue);
 }
+
+namespace {
+
+bool DrawOnto(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description, bool* targetClear) {
+    const RECT all = {0, 0, canvas.Width(), canvas.Height()};
+    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description, nullptr, targetClear);
+}
+
+bool SamePixels(CDibCanvas& a, CDibCanvas& b, std::string& where) {
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                where = std::to_string(x) + "," + std::to_string(y);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_CASE("on an all-zero canvas the first alpha image gives the pixels blending gives, and later ones blend") {
+    // spot.png: opaque magenta, then magenta at alpha 128.
+    struct Case {
+        const wchar_t* description;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {L"file='spot.png'", 2, 1},                       // drawn at its own size: copied
+        {L"file='spot.png'", 7, 3},                       // stretched: blended
+        {L"file='spot.png' corner='1,0,0,0'", 9, 2},      // a kept-size corner beside a stretched centre
+        {L"file='spot.png' fade='128'", 2, 1},            // not at full opacity: blended
+        {L"file='spot.png' dest='1,0,3,1'", 4, 1},        // placed away from the corner
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.width);
+        CAPTURE(c.height);
+        CPaintManagerUI manager;
+        manager.SetBackgroundTransparent(true);
+        CDibCanvas copied;
+        CDibCanvas blended;
+        REQUIRE(copied.Create(c.width, c.height));
+        REQUIRE(blended.Create(c.width, c.height));
+        bool clear = true;
+        CHECK(DrawOnto(copied, manager, c.description, &clear));
+        CHECK_FALSE(clear);
+        CHECK(DrawOnto(blended, manager, c.description, nullptr));
+        std::string where;
+        CHECK_MESSAGE(SamePixels(copied, blended, where), where);
+
+        // A second image over the first is blended over it, not copied.
+        CHECK(DrawOnto(copied, manager, c.description, &clear));
+        CHECK(DrawOnto(blended, manager, c.description, nullptr));
+        CHECK_MESSAGE(SamePixels(copied, blended, where), where);
+    }
+}
+
+TEST_CASE("the all-zero promise lets a kept-size part be copied and nothing else") {
+    // Told the canvas is clear while it holds opaque blue, the copy shows:
+    // the translucent pixel arrives as it is instead of over the blue.
+    const uint32_t halfMagenta = 0x80800080u;   // magenta at alpha 128, premultiplied
+    for (const bool clear : {true, false}) {
+        CAPTURE(clear);
+        CPaintManagerUI manager;
+        manager.SetBackgroundTransparent(true);
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(2, 1));
+        FillCanvas(canvas, kBlue);
+        bool targetClear = clear;
+        CHECK(DrawOnto(canvas, manager, Fixture::kSpot, &targetClear));
+        if (clear) {
+            CHECK(canvas.GetPixel(1, 0) == halfMagenta);
+        } else {
+            CHECK((canvas.GetPixel(1, 0) >> 24) == 0xFFu);
+            CHECK(Channel(canvas.GetPixel(1, 0), 0) >= 126);   // the blue shows through
+        }
+    }
+}

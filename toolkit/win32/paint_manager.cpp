@@ -387,7 +387,7 @@ void CPaintManagerUI::Paint() {
 // client size; false when no canvas of that size could be made.
 bool CPaintManagerUI::PaintTree(const RECT& client) {
     if (!m_canvas.Reset(client.right, client.bottom)) return false;
-    CGdiRenderContext render(m_canvas, m_fonts, this);
+    CGdiRenderContext render(m_canvas, m_fonts, this, /*canvasClear=*/true);
     m_root->DoPaint(render, m_canvas.Bounds());
     return true;
 }

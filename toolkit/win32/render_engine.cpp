@@ -136,6 +136,40 @@ void AlphaBlendBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits
     }
 }
 
+bool Overlap(const UIRect& a, const UIRect& b) {
+    UIRect common;
+    return IntersectUIRect(common, a, b);
+}
+
+// Whether no two blits write the same pixel, so that their order does not
+// matter and copying one cannot cover another.
+bool DisjointDestinations(const std::vector<ImageBlit>& blits) {
+    for (size_t i = 0; i < blits.size(); ++i) {
+        for (size_t j = i + 1; j < blits.size(); ++j) {
+            if (Overlap(blits[i].dest, blits[j].dest)) return false;
+        }
+    }
+    return true;
+}
+
+// Premultiplied source over an all-zero target at full opacity: parts drawn
+// at their own size are copied (the result is the source pixels exactly),
+// stretched parts are blended as usual.
+void CopyOntoClear(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
+    const AlphaBlendProc alphaBlend = GetAlphaBlend();
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
+    for (const ImageBlit& blit : blits) {
+        const UIRect& s = blit.source;
+        const UIRect& d = blit.dest;
+        if (s.Width() == d.Width() && s.Height() == d.Height()) {
+            ::BitBlt(target, d.left, d.top, d.Width(), d.Height(), source, s.left, s.top, SRCCOPY);
+        } else if (alphaBlend != nullptr) {
+            alphaBlend(target, d.left, d.top, d.Width(), d.Height(), source, s.left, s.top, s.Width(), s.Height(),
+                       blend);
+        }
+    }
+}
+
 void CopyBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
     CHalftoneScope halftone(target);
     for (const ImageBlit& blit : blits) {
@@ -173,7 +207,7 @@ tagTImageInfo* CRenderEngine::LoadImageFromHICON(HICON icon) {
 }
 
 bool CRenderEngine::DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
-                                    const wchar_t* description, const wchar_t* modify) {
+                                    const wchar_t* description, const wchar_t* modify, bool* targetClear) {
     if (manager == nullptr) return false;
     const UIRect control = ToUIRect(rcItem);
     const UIRect paint = ToUIRect(rcPaint);
@@ -185,18 +219,23 @@ bool CRenderEngine::DrawImageString(HDC hdc, CPaintManagerUI* manager, const REC
             allLoaded = false;
             continue;
         }
-        DrawImageBlits(hdc, *image, PlanImageBlits(item, image->nX, image->nY, control, paint), item.fade);
+        const std::vector<ImageBlit> blits = PlanImageBlits(item, image->nX, image->nY, control, paint);
+        if (blits.empty()) continue;
+        DrawImageBlits(hdc, *image, blits, item.fade, targetClear != nullptr && *targetClear);
+        if (targetClear != nullptr) *targetClear = false;
     }
     return allLoaded;
 }
 
 void CRenderEngine::DrawImageBlits(HDC hdc, const tagTImageInfo& image, const std::vector<ImageBlit>& blits,
-                                   uint8_t fade) {
+                                   uint8_t fade, bool targetClear) {
     if (hdc == nullptr || image.hBitmap == nullptr || blits.empty()) return;
     // One memory DC per image, whatever the number of parts.
     CBitmapDC source(hdc, image.hBitmap);
     if (!source.IsReady()) return;
-    if (image.alphaChannel || fade < kOpaque) {
+    if (image.alphaChannel && fade == kOpaque && targetClear && DisjointDestinations(blits)) {
+        CopyOntoClear(hdc, source.Get(), blits);
+    } else if (image.alphaChannel || fade < kOpaque) {
         AlphaBlendBlits(hdc, source.Get(), blits, fade);
     } else {
         CopyBlits(hdc, source.Get(), blits);

@@ -23,14 +23,22 @@ public:
     // rectangle `rcItem`, leaving out parts that miss `rcPaint`. Images come
     // from the manager's image cache, loaded on first use. False when an
     // image it names could not be loaded; the others are drawn regardless.
+    // `targetClear`, when given, tells whether `hdc` still draws into an
+    // all-zero surface; it is passed on to DrawImageBlits and turned false
+    // once something has been drawn.
     static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
-                                const wchar_t* description, const wchar_t* modify = nullptr);
+                                const wchar_t* description, const wchar_t* modify = nullptr,
+                                bool* targetClear = nullptr);
 
     // Performs the blits of one image: alpha-blended (premultiplied source
     // over, constant opacity `fade`) when the record has its alpha flag set or
     // fade is below 255, else copied, with halftone stretching where the
     // sizes differ. Copied parts are made opaque where `hdc` draws into a
     // 32-bit DIB section, so that such a surface keeps correct per-pixel alpha.
+    // With `targetClear` (the surface is all zero, i.e. fully transparent)
+    // an alpha image at full opacity is copied wherever a part keeps its
+    // size: premultiplied pixels over nothing are those pixels, and copying
+    // costs a fraction of blending.
     static void DrawImageBlits(HDC hdc, const tagTImageInfo& image, const std::vector<ImageBlit>& blits,
-                               uint8_t fade);
+                               uint8_t fade, bool targetClear = false);
 };

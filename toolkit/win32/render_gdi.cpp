@@ -28,19 +28,23 @@ UINT CGdiRenderContext::MapTextStyle(uint32_t style) {
     return flags;
 }
 
-void CGdiRenderContext::FillColor(const UIRect& rect, uint32_t color) { m_canvas.FillBlend(rect, color); }
+void CGdiRenderContext::FillColor(const UIRect& rect, uint32_t color) {
+    m_canvasClear = false;
+    m_canvas.FillBlend(rect, color);
+}
 
 void CGdiRenderContext::DrawImage(const UIRect& controlRect, const UIRect& paintArea, const wchar_t* description,
                                   const wchar_t* modify) {
     const RECT item = {controlRect.left, controlRect.top, controlRect.right, controlRect.bottom};
     const RECT paint = {paintArea.left, paintArea.top, paintArea.right, paintArea.bottom};
-    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_manager, item, paint, description, modify);
+    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_manager, item, paint, description, modify, &m_canvasClear);
 }
 
 void CGdiRenderContext::DrawText(const UIRect& rect, const wchar_t* text, uint32_t color, int font,
                                  uint32_t style) {
     UIRect area;
     if (text == nullptr || text[0] == L'\0' || !IntersectUIRect(area, rect, m_canvas.Bounds())) return;
+    m_canvasClear = false;
 
     // GDI writes text into a 32-bit bitmap with alpha 0, which a see-through
     // window would show as nothing. So the text is drawn white on black into
@@ -73,5 +77,6 @@ void CGdiRenderContext::DrawBorder(const UIRect& rect, const UIRect& widths, uin
         {rect.left, innerTop, rect.left + widths.left, innerBottom},
         {rect.right - widths.right, innerTop, rect.right, innerBottom},
     };
+    m_canvasClear = false;
     for (const UIRect& side : sides) m_canvas.FillBlend(side, color);
 }

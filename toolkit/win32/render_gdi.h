@@ -13,9 +13,11 @@ class CPaintManagerUI;
 class CGdiRenderContext : public IRenderContext {
 public:
     // Images are loaded through `manager`'s image cache; without a manager
-    // no image is drawn.
-    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts, CPaintManagerUI* manager = nullptr)
-        : m_canvas(canvas), m_fonts(fonts), m_manager(manager) {}
+    // no image is drawn. `canvasClear` says that the canvas is all zero (just
+    // made or reset), which lets the first image be copied instead of blended.
+    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts, CPaintManagerUI* manager = nullptr,
+                      bool canvasClear = false)
+        : m_canvas(canvas), m_fonts(fonts), m_manager(manager), m_canvasClear(canvasClear) {}
 
     void FillColor(const UIRect& rect, uint32_t color) override;
     void DrawImage(const UIRect& controlRect, const UIRect& paintArea,
@@ -30,4 +32,5 @@ private:
     CDibCanvas& m_canvas;
     const CFontList& m_fonts;
     CPaintManagerUI* m_manager;
+    bool m_canvasClear;   // nothing has been drawn on the all-zero canvas yet
 };
