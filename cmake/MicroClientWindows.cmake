@@ -1,5 +1,9 @@
 # The 32-bit Windows build: the shell, its Windows tests and the Wine wrapper.
 add_compile_options(-Wall -Wextra)
+# SSE2 (every x86 processor since 2004, and required by Windows 8 and later)
+# lets the compiler work on several pixels at once in image decoding and
+# pixel conversion, which dominate start-up.
+add_compile_options(-msse2)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 # zlib is linked statically from libz-mingw-w64-dev so the shell needs no zlib DLL.
