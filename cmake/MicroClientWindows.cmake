@@ -17,6 +17,10 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 
 add_library(mc_core STATIC ${MC_CORE_SOURCES})
+# The pixel conversion loop is written for vectorising, which GCC's -O2 cost
+# model only does when asked; it runs over every pixel of every image loaded.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp
+    PROPERTIES COMPILE_OPTIONS "-ftree-loop-vectorize;-fvect-cost-model=dynamic")
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} mc_doctest)
 
