@@ -49,6 +49,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     HANDLE guard = ::CreateMutexW(nullptr, FALSE, clientName);
 
+    // The login background decodes on a worker while the window is made.
+    login->PrefetchLayoutImages();
     login->Create(nullptr, L"Vantrel", kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);

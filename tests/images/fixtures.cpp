@@ -159,8 +159,22 @@ PixelImage DecodeSkinImage(const char* name) {
     return image;
 }
 
-void OpenTestPackage() {
+namespace {
+
+std::vector<uint8_t>& TestPackage() {
     static std::vector<uint8_t> package;
+    return package;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& TestPackageBytes() {
+    OpenTestPackage();
+    return TestPackage();
+}
+
+void OpenTestPackage() {
+    std::vector<uint8_t>& package = TestPackage();
     if (!package.empty()) return;
     std::vector<PackageEntry> entries;
     for (const std::string& name : ShippedEntryNames()) entries.push_back({name, ReadSkinFile(name.c_str())});

@@ -54,6 +54,9 @@ PixelImage DecodeSkinImage(const char* name);
 // Opens the test package as the process-wide archive (once).
 void OpenTestPackage();
 
+// The bytes of the test package, opened as above first.
+const std::vector<uint8_t>& TestPackageBytes();
+
 // Premultiplied 0xAARRGGBB pixel (x, y) of a decoded image.
 uint32_t ImagePixel(const PixelImage& image, int x, int y);
 

@@ -28,8 +28,7 @@ bool IsEmptyText(const wchar_t* text) { return text == nullptr || text[0] == L'\
 
 // The package entry `name`. Entry names are 8-bit, so the name is converted
 // to the ANSI code page as it is.
-bool ReadPackageEntry(const wchar_t* name, std::vector<uint8_t>& out) {
-    CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
+bool ReadPackageEntry(CZipArchive* archive, const wchar_t* name, std::vector<uint8_t>& out) {
     if (archive == nullptr || std::wcslen(name) > CZipArchive::kMaxNameChars) return false;
     const int length = ::WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return false;
@@ -78,7 +77,7 @@ bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& 
 
 bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uint8_t>& out) {
     if (!IsEmptyText(resType)) return ReadResource(name, resType, out);
-    return ReadPackageEntry(name, out) || ReadWholeFile(name, out);
+    return ReadPackageEntry(CPaintManagerUI::GetResourceArchive(), name, out) || ReadWholeFile(name, out);
 }
 
 // A 32-bit top-down DIB section holding the decoded pixels, converted
@@ -95,16 +94,8 @@ HBITMAP CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) 
     return bitmap;
 }
 
-}  // namespace
-
-const char* DescribeImageLoadStatus(ImageLoadStatus status) { return kStatusText[static_cast<size_t>(status)]; }
-
-ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
-                                LoadedImageBitmap& out) {
-    out = LoadedImageBitmap();
-    if (IsEmptyText(name)) return ImageLoadStatus::NoName;
-    std::vector<uint8_t> bytes;
-    if (!ReadImageBytes(name, resType, bytes)) return ImageLoadStatus::NoBytes;
+// Decodes `bytes` and converts them into a new bitmap for `out`.
+ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask, LoadedImageBitmap& out) {
     RgbaImage image;
     if (DecodeRgba(bytes.data(), bytes.size(), image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
     bool alpha = false;
@@ -115,4 +106,26 @@ ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uin
     out.height = image.height;
     out.alpha = alpha;
     return ImageLoadStatus::Ok;
+}
+
+}  // namespace
+
+const char* DescribeImageLoadStatus(ImageLoadStatus status) { return kStatusText[static_cast<size_t>(status)]; }
+
+ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
+                                LoadedImageBitmap& out) {
+    out = LoadedImageBitmap();
+    if (IsEmptyText(name)) return ImageLoadStatus::NoName;
+    std::vector<uint8_t> bytes;
+    if (!ReadImageBytes(name, resType, bytes)) return ImageLoadStatus::NoBytes;
+    return MakeImageBitmap(bytes, mask, out);
+}
+
+ImageLoadStatus LoadPackageImageBitmap(CZipArchive& archive, const wchar_t* name, uint32_t mask,
+                                       LoadedImageBitmap& out) {
+    out = LoadedImageBitmap();
+    if (IsEmptyText(name)) return ImageLoadStatus::NoName;
+    std::vector<uint8_t> bytes;
+    if (!ReadPackageEntry(&archive, name, bytes)) return ImageLoadStatus::NoBytes;
+    return MakeImageBitmap(bytes, mask, out);
 }

@@ -44,3 +44,10 @@ struct LoadedImageBitmap {
 // ConvertRgbaToPremultipliedBgra). On failure `out` is left empty.
 ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
                                 LoadedImageBitmap& out);
+
+class CZipArchive;
+
+// Loads the image `name` as above, from the entry of that name in `archive`
+// only (no file, no resource). Safe on any thread that owns `archive`.
+ImageLoadStatus LoadPackageImageBitmap(CZipArchive& archive, const wchar_t* name, uint32_t mask,
+                                       LoadedImageBitmap& out);

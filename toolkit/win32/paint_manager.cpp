@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
+#include "toolkit/core/image_description.h"
 #include "toolkit/core/int_list.h"
+#include "toolkit/core/markup.h"
 #include "toolkit/win32/activex.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/image_loader.h"
@@ -22,6 +25,8 @@ namespace {
 struct ProcessState {
     CUIString resourcePath;
     CZipArchive archive;
+    const uint8_t* archiveBytes = nullptr;   // what `archive` reads, for readers on other threads
+    size_t archiveSize = 0;
     std::vector<CPaintManagerUI*> managers;
     std::vector<ITranslateAccelerator*> translators;
 };
@@ -90,9 +95,11 @@ void CPaintManagerUI::SetResourcePath(const wchar_t* path) { Process().resourceP
 const CUIString& CPaintManagerUI::GetResourcePath() { return Process().resourcePath; }
 
 void CPaintManagerUI::SetResourceZip(const void* bytes, size_t size) {
-    CZipArchive& archive = Process().archive;
-    if (archive.IsOpen()) return;
-    archive.Open(static_cast<const uint8_t*>(bytes), size);
+    ProcessState& process = Process();
+    if (process.archive.IsOpen()) return;
+    if (!process.archive.Open(static_cast<const uint8_t*>(bytes), size)) return;
+    process.archiveBytes = static_cast<const uint8_t*>(bytes);
+    process.archiveSize = size;
 }
 
 const wchar_t* CPaintManagerUI::GetResourceZip() { return Process().archive.IsOpen() ? L"membuffer" : L""; }
@@ -205,11 +212,69 @@ const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wcha
     // The cache answers first, whatever mask or type the record was loaded with.
     if (const tagTImageInfo* cached = m_images.Find(name)) return cached;
     LoadedImageBitmap loaded;
-    if (LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
+    const bool fromPackage = resType == nullptr || resType[0] == L'\0';
+    const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded);
+    if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
     // Everything in a see-through window is blended, opaque images included.
     const bool alpha = loaded.alpha || m_settings.bkTrans;
     return m_images.Add(name, loaded.bitmap, loaded.width, loaded.height, alpha, resType != nullptr ? resType : L"",
                         mask);
+}
+
+namespace {
+
+// Adds the package images of a background description to `requests`, each
+// name once, leaving out those `cache` holds already.
+void AddImageRequests(const wchar_t* description, const CImageCache& cache,
+                      std::vector<CImagePrefetch::Request>& requests) {
+    for (const ImageDrawItem& item : ReadImageDescription(description)) {
+        if (!item.resType.IsEmpty() || cache.Find(item.name.GetData()) != nullptr) continue;
+        const bool listed = std::any_of(requests.begin(), requests.end(),
+                                        [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
+        if (!listed) requests.push_back(CImagePrefetch::Request{item.name, item.mask});
+    }
+}
+
+}  // namespace
+
+void CPaintManagerUI::PrefetchImages() {
+    const ProcessState& process = Process();
+    if (m_root == nullptr || process.archiveBytes == nullptr || m_prefetch.HasPending()) return;
+    // Background images are the large ones and are drawn first. The tree is
+    // walked without recursion.
+    std::vector<CImagePrefetch::Request> requests;
+    std::vector<CControlUI*> pending{m_root};
+    while (!pending.empty()) {
+        CControlUI* control = pending.back();
+        pending.pop_back();
+        AddImageRequests(control->GetBkImage().GetData(), m_images, requests);
+        if (CContainerUI* container = control->AsContainer()) {
+            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
+        }
+    }
+    m_prefetch.Start(process.archiveBytes, process.archiveSize, std::move(requests));
+}
+
+void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
+    ProcessState& process = Process();
+    std::vector<uint8_t> text;
+    CMarkup markup;
+    if (process.archiveBytes == nullptr || m_prefetch.HasPending() ||
+        !process.archive.ExtractLayout(layoutName, text) || !markup.LoadFromMem(text.data(), text.size())) {
+        return;
+    }
+    // Every element's background, in document order, without recursion.
+    std::vector<CImagePrefetch::Request> requests;
+    std::vector<CMarkupNode> pending{markup.GetRoot()};
+    while (!pending.empty()) {
+        const CMarkupNode node = pending.back();
+        pending.pop_back();
+        if (!node.IsValid()) continue;
+        AddImageRequests(node.GetAttributeValue(L"bkimage"), m_images, requests);
+        pending.push_back(node.GetSibling());
+        pending.push_back(node.GetChild());
+    }
+    m_prefetch.Start(process.archiveBytes, process.archiveSize, std::move(requests));
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { AddOnce(m_notifiers, notifier); }

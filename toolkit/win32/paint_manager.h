@@ -21,6 +21,7 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
+#include "toolkit/win32/image_prefetch.h"
 #include "toolkit/win32/ui_interfaces.h"
 
 class CControlUI;
@@ -114,6 +115,16 @@ public:
     // LoadImageBitmap); null when it cannot be loaded, which files nothing.
     // In a see-through window every image loaded gets the alpha flag.
     const tagTImageInfo* GetImageEx(const wchar_t* name, const wchar_t* resType = nullptr, uint32_t mask = 0);
+    // Starts loading the package images that the controls' backgrounds name
+    // on a worker thread, so that the first paint finds them decoded. An
+    // image asked for with the mask its background gives is then taken from
+    // the worker (waiting for it if need be); anything else loads as usual.
+    void PrefetchImages();
+    // The same for the backgrounds ("bkimage" of any element) of the layout
+    // `layoutName` in the skin package, before any control exists, so that
+    // decoding overlaps the creation of the window itself. Does nothing while
+    // an earlier prefetch of this manager has images waiting.
+    void PrefetchLayoutImages(const wchar_t* layoutName);
 
     void AddNotifier(INotifyUI* notifier);
     void RemoveNotifier(INotifyUI* notifier);
@@ -174,6 +185,7 @@ private:
     UIWindowColors m_colors;
     CFontList m_fonts;
     CImageCache m_images;
+    CImagePrefetch m_prefetch;
     std::map<CUIString, CUIString> m_defaultAttributes;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_preMessageFilters;

@@ -5,9 +5,12 @@
 
 namespace {
 
+// Made once and never freed: the process-wide archive, and image loads on
+// worker threads, read these bytes until the very end of the process, after
+// static objects are destroyed.
 std::vector<uint8_t>& Buffer() {
-    static std::vector<uint8_t> buffer;
-    return buffer;
+    static auto* buffer = new std::vector<uint8_t>;
+    return *buffer;
 }
 
 }  // namespace

@@ -239,10 +239,19 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_pm.AddPreMessageFilter(this);
     SetResourcePathForWindow();
     if (!PrepareSkin()) return 0;
-    if (!BuildLayout()) FailLayout();
+    if (BuildLayout()) {
+        m_pm.PrefetchImages();
+    } else {
+        FailLayout();
+    }
     m_pm.AddNotifier(this);
     InitWindow();
     return 0;
+}
+
+void WindowImplBase::PrefetchLayoutImages() {
+    if (GetResourceType() != UILIB_ZIPRESOURCE || !PrepareSkin()) return;
+    m_pm.PrefetchLayoutImages(GetLayoutFile().GetData());
 }
 
 void WindowImplBase::SetResourcePathForWindow() {

@@ -57,6 +57,13 @@ public:
     virtual CUIString GetZIPFileName() const { return CUIString(); }
     virtual UINT GetResourceID() const { return kDefaultSkinPackageId; }
 
+    // Starts decoding the background images of the window's layout on a
+    // worker thread before the window is created, so that the system's work
+    // of creating it overlaps the decoding (see
+    // CPaintManagerUI::PrefetchLayoutImages). Nothing happens without a skin
+    // package.
+    void PrefetchLayoutImages();
+
     virtual LRESULT OnClose(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     virtual LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     virtual LRESULT OnNcActivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);

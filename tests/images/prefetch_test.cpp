@@ -1,0 +1,144 @@
+// Loading background images on a worker thread: what the worker hands over
+// must be exactly what loading on first use makes, and anything it was not
+// asked for, or asked for with another mask, is left to loading as usual.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/images/fixtures.h"
+#include "toolkit/core/container.h"
+#include "toolkit/core/control.h"
+#include "toolkit/win32/image_loader.h"
+#include "toolkit/win32/image_prefetch.h"
+#include "toolkit/win32/paint_manager.h"
+
+namespace {
+
+constexpr uint32_t kMagentaMask = 0xFFFF00FFu;
+
+// The pixel bytes of a 32-bit DIB section.
+std::vector<uint8_t> BitsOf(HBITMAP bitmap) {
+    DIBSECTION section = {};
+    if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return {};
+    const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    const size_t size = static_cast<size_t>(section.dsBm.bmWidthBytes) * section.dsBm.bmHeight;
+    return bits != nullptr ? std::vector<uint8_t>(bits, bits + size) : std::vector<uint8_t>();
+}
+
+// Whether `taken` is the very image loading on first use makes for `name`.
+void CheckSameAsDirectLoad(const LoadedImageBitmap& taken, const wchar_t* name, uint32_t mask) {
+    LoadedImageBitmap direct;
+    REQUIRE(LoadImageBitmap(name, nullptr, mask, direct) == ImageLoadStatus::Ok);
+    CHECK(taken.width == direct.width);
+    CHECK(taken.height == direct.height);
+    CHECK(taken.alpha == direct.alpha);
+    const std::vector<uint8_t> bits = BitsOf(taken.bitmap);
+    CHECK_FALSE(bits.empty());
+    CHECK(bits == BitsOf(direct.bitmap));
+    ::DeleteObject(direct.bitmap);
+}
+
+std::vector<CImagePrefetch::Request> Requests(std::initializer_list<CImagePrefetch::Request> list) { return list; }
+
+}  // namespace
+
+TEST_CASE("the worker hands over each requested image once, only for the mask it was asked with") {
+    const std::vector<uint8_t>& package = TestPackageBytes();
+    CImagePrefetch prefetch;
+    REQUIRE(prefetch.Start(package.data(), package.size(),
+                           Requests({{Fixture::kSpot, kMagentaMask}, {Fixture::kQuad, 0}, {L"absent.png", 0}})));
+    CHECK(prefetch.HasPending());
+
+    LoadedImageBitmap taken;
+    CHECK_FALSE(prefetch.Take(Fixture::kSpot, 0, taken));   // another mask: load as usual
+    REQUIRE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));
+    CheckSameAsDirectLoad(taken, Fixture::kSpot, kMagentaMask);
+    CHECK(taken.alpha);   // the mask made the opaque magenta pixel transparent
+    ::DeleteObject(taken.bitmap);
+    CHECK_FALSE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));   // handed over already
+
+    CHECK_FALSE(prefetch.Take(L"absent.png", 0, taken));   // not in the package
+    CHECK_FALSE(prefetch.Take(Fixture::kRed, 0, taken));    // never requested
+    REQUIRE(prefetch.Take(Fixture::kQuad, 0, taken));
+    CheckSameAsDirectLoad(taken, Fixture::kQuad, 0);
+    ::DeleteObject(taken.bitmap);
+}
+
+TEST_CASE("a prefetch starts only with something to load, and one at a time") {
+    const std::vector<uint8_t>& package = TestPackageBytes();
+    CImagePrefetch prefetch;
+    CHECK_FALSE(prefetch.Start(package.data(), package.size(), {}));
+    CHECK_FALSE(prefetch.Start(nullptr, 0, Requests({{Fixture::kRed, 0}})));
+    CHECK_FALSE(prefetch.HasPending());
+    CHECK(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kRed, 0}})));
+    CHECK_FALSE(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kQuad, 0}})));
+    LoadedImageBitmap taken;
+    CHECK_FALSE(prefetch.Take(Fixture::kQuad, 0, taken));
+    // Destroyed with the red image never taken: the worker is waited for and
+    // its bitmap deleted.
+}
+
+TEST_CASE("a window's background images reach its cache as loading on first use makes them") {
+    OpenTestPackage();
+    struct Case {
+        const wchar_t* background;
+        const wchar_t* name;
+        uint32_t askedMask;
+    };
+    const Case cases[] = {
+        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, kMagentaMask},   // from the worker
+        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, 0},              // another mask: loaded anew
+        {L"quad.png", Fixture::kQuad, 0},
+        {L"file='absent.png'", L"absent.png", 0},                               // nothing to load
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.askedMask);
+        for (const bool bkTrans : {false, true}) {
+            CAPTURE(bkTrans);
+            CPaintManagerUI manager;
+            manager.SetBackgroundTransparent(bkTrans);
+            auto* root = new CContainerUI;
+            auto* child = new CControlUI;
+            child->SetBkImage(c.background);
+            root->Add(child);
+            manager.AttachDialog(root);
+            manager.PrefetchImages();
+
+            const tagTImageInfo* record = manager.GetImageEx(c.name, nullptr, c.askedMask);
+            LoadedImageBitmap direct;
+            if (LoadImageBitmap(c.name, nullptr, c.askedMask, direct) != ImageLoadStatus::Ok) {
+                CHECK(record == nullptr);
+                continue;
+            }
+            REQUIRE(record != nullptr);
+            CHECK(record->nX == direct.width);
+            CHECK(record->nY == direct.height);
+            CHECK(record->alphaChannel == (direct.alpha || bkTrans));
+            CHECK(record->dwMask == c.askedMask);
+            CHECK(BitsOf(record->hBitmap) == BitsOf(direct.bitmap));
+            ::DeleteObject(direct.bitmap);
+        }
+    }
+}
+
+TEST_CASE("before the window exists, a layout's backgrounds are read from the package and prefetched") {
+    OpenTestPackage();
+    constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
+    for (const wchar_t* layout : {L"login.xml", L"absent.xml"}) {
+        CAPTURE(layout == std::wstring(L"login.xml"));
+        CPaintManagerUI manager;
+        manager.PrefetchLayoutImages(layout);
+        const tagTImageInfo* record = manager.GetImageEx(L"loginBg.png", nullptr, kLoginBgMask);
+        REQUIRE(record != nullptr);
+        LoadedImageBitmap direct;
+        REQUIRE(LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, direct) == ImageLoadStatus::Ok);
+        CHECK(record->nX == direct.width);
+        CHECK(record->nY == direct.height);
+        CHECK(record->alphaChannel == direct.alpha);
+        CHECK(BitsOf(record->hBitmap) == BitsOf(direct.bitmap));
+        ::DeleteObject(direct.bitmap);
+    }
+}

@@ -1,0 +1,63 @@
+// Loading a window's large images on a worker thread while the window is
+// still being created: decoding then overlaps the system's window work
+// instead of delaying the first paint. The worker reads the skin package
+// through an archive object of its own and hands each finished bitmap to the
+// window's image cache when the first paint asks for it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/core/ui_string.h"
+#include "toolkit/win32/image_loader.h"
+
+class CImagePrefetch {
+public:
+    struct Request {
+        CUIString name;      // a skin package entry
+        uint32_t mask = 0;   // as the image description gives it
+    };
+
+    CImagePrefetch() = default;
+    // Waits for the worker, then deletes every bitmap nobody took.
+    ~CImagePrefetch();
+    CImagePrefetch(const CImagePrefetch&) = delete;
+    CImagePrefetch& operator=(const CImagePrefetch&) = delete;
+
+    // Starts loading `requests` from the package in `data`, which must stay
+    // valid until the worker is done (the skin package lives as long as the
+    // process). Does nothing while an earlier start is still outstanding, or
+    // when there is nothing to load. False when no worker runs.
+    bool Start(const uint8_t* data, size_t size, std::vector<Request> requests);
+
+    // When `name` with `mask` was requested and loaded: waits for the worker
+    // if it is still running, hands the bitmap over (the caller owns it) and
+    // returns true. False for anything else (not requested, asked for with
+    // another mask, already taken, or not loaded); the caller then loads the
+    // image itself as usual.
+    bool Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out);
+
+    // Whether requests are waiting to be taken.
+    bool HasPending() const { return m_thread != nullptr || !m_slots.empty(); }
+
+private:
+    struct Slot {
+        Request request;
+        LoadedImageBitmap image;
+        ImageLoadStatus status = ImageLoadStatus::NoBytes;
+    };
+
+    static unsigned __stdcall Run(void* self);
+    void LoadAll();
+    void Join();
+    void Clear();
+
+    HANDLE m_thread = nullptr;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    // Written only by the worker while it runs; read only after Join.
+    std::vector<Slot> m_slots;
+};
