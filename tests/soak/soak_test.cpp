@@ -33,19 +33,16 @@ constexpr wchar_t kMatchingAddress[] = L"http://127.0.0.1:1/start?client=pc&serv
 // How many times each long-use step is repeated, and after how many the
 // baseline is taken: whatever the first runs set up once (caches, fonts,
 // heap growth) is in the baseline, anything a single run leaks is not.
-// Under Wine a repaint of the see-through 1235 by 728 login window takes
-// about 45 ms and a cycle of the window steps about 45 ms, so the counts
-// keep the whole run near a minute and a half.
-constexpr int kRepaints = 600;
+constexpr int kRepaints = 10000;
 constexpr int kNavigations = 1000;
-constexpr int kWindowCycles = 300;
+constexpr int kWindowCycles = 1000;
 constexpr int kWarmUp = 100;
 
 // Tolerances against the baseline. A leak of one GDI or USER object per run
-// shows as hundreds; a leak of a quarter kilobyte per repaint as more than
-// the memory tolerance. Where objects are not counted (Wine), a leaked
-// 64 by 64 bitmap per run still shows in private bytes: 900 of them add
-// about 192 KiB there.
+// shows as hundreds; a leak of a quarter kilobyte per run as more than the
+// memory tolerance even over the 900 runs after the baseline of the shortest
+// step. Where objects are not counted (Wine), a leaked bitmap per run still
+// shows in private bytes.
 constexpr long kObjectTolerance = 2;
 constexpr long long kPrivateBytesTolerance = 128 * 1024;
 
