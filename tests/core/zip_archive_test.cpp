@@ -462,3 +462,53 @@ TEST_CASE("size limits: empty entries and entries above the maximum") {
     CHECK(out.size() == CZipArchive::kMaxLayoutSize);
     CHECK(AsText(out) == layout);
 }
+
+TEST_CASE("a stream that gives more or fewer bytes than declared is refused, however far off") {
+    // The reader inflates with some room past the declared size; a stream
+    // that ends inside that room, at its edge or beyond it is still refused.
+    std::string text;
+    for (int i = 0; text.size() < 2000; ++i) text += "<Button name=\"b" + std::to_string(i) + "\" />\n";
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    for (const int64_t delta : {-600, -259, -258, -257, -1, 1, 257, 258, 600}) {
+        CAPTURE(delta);
+        TestZip zip = BuildZip({{"e", text}});
+        const uint32_t declared = static_cast<uint32_t>(n + delta);
+        Put32(zip.bytes, zip.central[0] + kCentralUncompressedSize, declared);
+        // The checksum agrees with the declared size, so only the count can refuse the entry.
+        const std::string agreeing = delta < 0 ? text.substr(0, declared) : text + std::string(delta, '\0');
+        Put32(zip.bytes, zip.central[0] + kCentralCrc, Crc(agreeing));
+        CZipArchive archive;
+        REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+        std::vector<uint8_t> out;
+        CHECK_FALSE(archive.Extract("e", SIZE_MAX, out));
+        CHECK(out.empty());
+        CHECK(archive.GetLastError() == ZipError::UnzipFailed);
+    }
+}
+
+TEST_CASE("one archive extracts entries in any order, good ones after refused ones too") {
+    const std::string payload = MixedPayload();
+    const std::string small = "<Window><Label text=\"x\" /></Window>";
+    TestZip zip = BuildZip({{"big", payload}, {"broken", payload}, {"small", small}, {"stored", small, kStored}});
+    // Spoil the second entry's deflate data in its middle, past the block header.
+    const size_t brokenData = zip.local[1] + 30 + std::strlen("broken");
+    const size_t brokenSize = Get32(zip.bytes, zip.central[1] + kCentralCompressedSize);
+    for (size_t i = brokenSize / 2; i < brokenSize / 2 + 8; ++i) zip.bytes[brokenData + i] ^= 0x5A;
+    CZipArchive archive;
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    struct Step {
+        const char* name;
+        const std::string* expected;   // null: refused
+    };
+    const Step steps[] = {{"small", &small},  {"big", &payload},   {"broken", nullptr}, {"big", &payload},
+                          {"broken", nullptr}, {"small", &small},  {"stored", &small},  {"big", &payload},
+                          {"small", &small}};
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        std::vector<uint8_t> out;
+        const bool ok = archive.Extract(step.name, SIZE_MAX, out);
+        CHECK(ok == (step.expected != nullptr));
+        if (step.expected) CHECK(AsText(out) == *step.expected);
+        else CHECK(archive.GetLastError() == ZipError::UnzipFailed);
+    }
+}

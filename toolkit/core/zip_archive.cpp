@@ -110,24 +110,56 @@ bool NameMatches(const uint8_t* stored, size_t storedLength, const char* wanted,
     return true;
 }
 
-// Inflates a raw deflate stream that must yield exactly `outSize` bytes.
-bool InflateExactly(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof(stream));
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(in);
-    stream.avail_in = inSize;
-    stream.next_out = out;
-    stream.avail_out = outSize;
-    // zlib reads on to the end of the stream once the output is full as long
-    // as no further byte is due; a stream with more to give stops short of
-    // its end, one with less ends early.
-    bool exact = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == outSize;
-    inflateEnd(&stream);
-    return exact;
-}
+// Output room past an entry's declared size while it is inflated. zlib's
+// fast decoding loop runs only while at least 258 bytes of output room are
+// left (the longest match), so with the room cut exactly to the declared size
+// the last few hundred bytes would be decoded by its slower general loop.
+constexpr uint32_t kInflateSlack = 258;
 
 }  // namespace
+
+class CZipArchive::Inflater {
+public:
+    Inflater() { std::memset(&m_stream, 0, sizeof(m_stream)); }
+    ~Inflater() {
+        if (m_ready) inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the raw deflate stream `in` into `out`, which has room for
+    // `outRoom` bytes; true when the stream ends there having given exactly
+    // `outSize` bytes (outSize <= outRoom).
+    bool InflateExactly(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outRoom, uint32_t outSize) {
+        // A reset leaves the state as a fresh one, whatever the last stream did.
+        if (m_ready ? inflateReset(&m_stream) != Z_OK : !Start()) return false;
+        m_stream.next_in = const_cast<Bytef*>(in);
+        m_stream.avail_in = inSize;
+        m_stream.next_out = out;
+        m_stream.avail_out = outRoom;
+        // A stream that gives more than outSize bytes either ends within the
+        // extra room or fills it without ending; one that gives less ends
+        // early. Both are refused by the count.
+        const int status = inflate(&m_stream, Z_FINISH);
+        // No pointer into the caller's buffers outlives the call.
+        m_stream.next_in = nullptr;
+        m_stream.next_out = nullptr;
+        return status == Z_STREAM_END && m_stream.total_out == outSize;
+    }
+
+private:
+    bool Start() {
+        if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK) return false;
+        m_ready = true;
+        return true;
+    }
+
+    z_stream m_stream;
+    bool m_ready = false;
+};
+
+CZipArchive::CZipArchive() = default;
+CZipArchive::~CZipArchive() = default;
 
 const char* ZipErrorText(ZipError error) {
     return kErrorTexts[static_cast<size_t>(error)];
@@ -244,7 +276,7 @@ bool CZipArchive::ExtractLayout(const wchar_t* name, std::vector<uint8_t>& out) 
     return Extract(name, kMaxLayoutSize, out);
 }
 
-ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out) const {
+ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out) {
     if (entry.uncompressedSize == 0) return ZipError::EmptyEntry;
     if (entry.uncompressedSize > maxSize) return ZipError::TooLarge;
     bool knownMethod = entry.method == kMethodStored || entry.method == kMethodDeflated;
@@ -265,10 +297,15 @@ ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vect
         out.assign(data, data + entry.compressedSize);
     } else {
         if (entry.uncompressedSize > entry.compressedSize * kMaxDeflateRatio) return ZipError::UnzipFailed;
+        if (!m_inflater) m_inflater.reset(new Inflater);
+        const uint32_t room = entry.uncompressedSize <= UINT32_MAX - kInflateSlack
+                                  ? entry.uncompressedSize + kInflateSlack
+                                  : UINT32_MAX;
+        out.resize(room);
+        const bool inflated =
+            m_inflater->InflateExactly(data, entry.compressedSize, out.data(), room, entry.uncompressedSize);
         out.resize(entry.uncompressedSize);
-        if (!InflateExactly(data, entry.compressedSize, out.data(), entry.uncompressedSize)) {
-            return ZipError::UnzipFailed;
-        }
+        if (!inflated) return ZipError::UnzipFailed;
     }
     if (crc32(0L, out.data(), entry.uncompressedSize) != entry.crc) return ZipError::UnzipFailed;
     return ZipError::None;

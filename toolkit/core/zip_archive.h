@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Why the last extraction failed. ZipErrorText gives each its fixed text.
@@ -37,6 +38,11 @@ public:
     // apply it; a caller that converts a wide name to 8 bits itself applies
     // it to the wide name's length first.
     static constexpr size_t kMaxNameChars = 255;
+
+    CZipArchive();
+    ~CZipArchive();
+    CZipArchive(const CZipArchive&) = delete;
+    CZipArchive& operator=(const CZipArchive&) = delete;
 
     // Opens the archive in `data`; replaces any archive opened before. On
     // failure the archive is closed and the last error is OpenFailed.
@@ -81,12 +87,19 @@ private:
         uint32_t localHeaderOffset;
     };
 
+    // zlib's inflate state, kept from one extraction to the next.
+    class Inflater;
+
     bool ReadCentralDirectory(size_t endRecord);
-    ZipError ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out) const;
+    ZipError ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out);
     bool Fail(ZipError error);
 
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     std::vector<Entry> m_entries;
     ZipError m_lastError = ZipError::None;
+    // Made at the first deflated entry and reset for each later one: setting
+    // up zlib's state of several kilobytes costs a good part of inflating a
+    // small layout, a reset a small fraction of it.
+    std::unique_ptr<Inflater> m_inflater;
 };
