@@ -170,6 +170,45 @@ TEST_CASE("containers own their children and delete them") {
     CHECK(deaths == 3);  // the container's child and the stack stranger
 }
 
+TEST_CASE("a container keeps any number of children in order through adds and removals") {
+    // Few children are held inside the container, more in a list of their
+    // own; the counts cross that boundary both ways.
+    for (const int count : {1, 7, 8, 9, 17, 40}) {
+        CAPTURE(count);
+        int deaths = 0;
+        {
+            CContainerUI box;
+            std::vector<CControlUI*> expected;
+            for (int i = 0; i < count; ++i) {
+                auto* child = new CountedControl(deaths);
+                child->SetName(std::to_wstring(i).c_str());
+                REQUIRE(box.Add(child));
+                expected.push_back(child);
+            }
+            // Remove the first, then one from the middle and the last of those left.
+            auto removeAt = [&](size_t at) {
+                CHECK(box.Remove(expected[at]));
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            };
+            removeAt(0);
+            if (!expected.empty()) removeAt(expected.size() / 2);
+            if (!expected.empty()) removeAt(expected.size() - 1);
+            auto* late = new CountedControl(deaths);
+            REQUIRE(box.Add(late));
+            expected.push_back(late);
+            REQUIRE(box.GetCount() == static_cast<int>(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) CHECK(box.GetItemAt(static_cast<int>(i)) == expected[i]);
+            CHECK(box.GetItemAt(static_cast<int>(expected.size())) == nullptr);
+            // A plain container gives every child its whole rectangle: the
+            // last added lies on top and is found first.
+            box.SetPos({0, 0, 10, 10});
+            CHECK(box.FindControlAt({5, 5}) == late);
+            CHECK(deaths == count - static_cast<int>(expected.size()) + 1);
+        }
+        CHECK(deaths == count + 1);
+    }
+}
+
 TEST_CASE("adding a child gives it the container's window; joining a window reaches the whole subtree") {
     FakeControlHost host;
     CContainerUI outer;
@@ -457,6 +496,38 @@ TEST_CASE("the state picks the button image; a state without one shows the norma
             if (call.kind == Kind::Fill) fill = call.color;
         }
         CHECK(fill == c.fill);
+    }
+}
+
+TEST_CASE("button images keep their latest values through many replacements") {
+    // Replacements leave old texts behind in the button until they are
+    // cleared away; whatever the order, each image paints its latest value.
+    CButtonUI button;
+    button.SetPos({0, 0, 20, 20});
+    std::wstring normal, hot, fore;
+    for (int i = 0; i < 300; ++i) {
+        const std::wstring tail(static_cast<size_t>(i % 37), L'x');
+        normal = L"n" + std::to_wstring(i) + tail;
+        button.SetAttribute(L"normalimage", normal.c_str());
+        if (i % 3 == 0) {
+            hot = i % 2 ? L"" : L"h" + std::to_wstring(i);
+            button.SetAttribute(L"hotimage", hot.c_str());
+        }
+        if (i % 7 == 0) {
+            fore = L"f" + std::to_wstring(i) + tail + tail;
+            button.SetAttribute(L"foreimage", fore.c_str());
+        }
+        if (i % 50 != 49) continue;
+        CAPTURE(i);
+        RecordingRender normalPaint;
+        button.DoPaint(normalPaint, {0, 0, 20, 20});
+        CHECK(normalPaint.Images() == std::vector<std::wstring>{normal, fore});
+        button.DoEvent({UIEventType::MouseEnter, {5, 5}, 0});
+        RecordingRender hotPaint;
+        button.DoPaint(hotPaint, {0, 0, 20, 20});
+        // A hot image set to "" is removed: the normal image shows instead.
+        CHECK(hotPaint.Images() == std::vector<std::wstring>{hot.empty() ? normal : hot, fore});
+        button.DoEvent({UIEventType::MouseLeave, {50, 50}, 0});
     }
 }
 

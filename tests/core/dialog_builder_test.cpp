@@ -342,3 +342,54 @@ TEST_CASE("a build without a window still makes the tree") {
     CHECK(label->GetFixedWidth() == 0);
     CHECK(label->GetHost() == nullptr);
 }
+
+TEST_CASE("a build started by the window during another build leaves the outer layout whole") {
+    // The window builds a layout of its own for the browser element, halfway
+    // through the outer document; both trees come out complete, and later
+    // builds, a large one among them, still read their own texts.
+    const std::string inner =
+        "<Window><Container name=\"inner\"><Label name=\"innerLabel\" text=\"in\" width=\"3\" />"
+        "<Button name=\"innerButton\" normalimage=\"i.png\" /></Container></Window>";
+    const std::string outer =
+        "<Window><VerticalLayout name=\"outer\"><Label name=\"before\" text=\"b\" width=\"1\" />"
+        "<WebBrowser name=\"browser\" />"
+        "<Label name=\"after\" text=\"a\" width=\"2\" /><Button name=\"last\" height=\"4\" /></VerticalLayout></Window>";
+    FakeControlHost host;
+    host.factory = [&inner](const wchar_t* name) -> CControlUI* {
+        if (std::wstring(name) != L"WebBrowser") return nullptr;
+        return CDialogBuilder().Create(reinterpret_cast<const uint8_t*>(inner.data()), inner.size(), nullptr);
+    };
+    auto root = Build(outer, &host);
+    REQUIRE(root != nullptr);
+    CHECK(root->GetName() == L"outer");
+    REQUIRE(root->AsContainer()->GetCount() == 4);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* text;
+        int32_t width;
+        int32_t height;
+    } expected[] = {{L"before", L"b", 1, 0}, {L"browser", L"", 0, 0}, {L"after", L"a", 2, 0}, {L"last", L"", 0, 4}};
+    for (int i = 0; i < 4; ++i) {
+        CControlUI* child = root->AsContainer()->GetItemAt(i);
+        CAPTURE(i);
+        CHECK(child->GetName() == expected[i].name);
+        CHECK(child->GetText() == expected[i].text);
+        CHECK(child->GetFixedWidth() == expected[i].width);
+        CHECK(child->GetFixedHeight() == expected[i].height);
+    }
+    // The nested tree is the browser element's control, renamed by the outer layout.
+    CContainerUI* nested = root->AsContainer()->GetItemAt(1)->AsContainer();
+    REQUIRE(nested != nullptr);
+    REQUIRE(nested->GetCount() == 2);
+    CHECK(nested->GetItemAt(0)->GetName() == L"innerLabel");
+    CHECK(nested->GetItemAt(0)->GetText() == L"in");
+    CHECK(nested->GetItemAt(1)->GetName() == L"innerButton");
+
+    std::string large = "<Window><Label name=\"big\" /><!--" + std::string(200000, 'x') + "--></Window>";
+    auto big = Build(large, &host);
+    REQUIRE(big != nullptr);
+    CHECK(big->GetName() == L"big");
+    auto again = Build(inner, &host);
+    REQUIRE(again != nullptr);
+    CHECK(again->GetName() == L"inner");
+}

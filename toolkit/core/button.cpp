@@ -1,6 +1,7 @@
 #include "toolkit/core/button.h"
 
 #include <cwchar>
+#include <functional>
 
 #include "toolkit/core/int_list.h"
 
@@ -8,12 +9,65 @@ namespace {
 
 constexpr int32_t kButtonTextMargin = 8;
 
-struct ImageAttribute {
+}  // namespace
+
+// The state and fore images, by attribute name: one table for all buttons.
+struct CButtonUI::ImageAttribute {
     const wchar_t* name;
-    CUIString* target;
+    Image image;
 };
 
-}  // namespace
+const CButtonUI::ImageAttribute CButtonUI::kImageAttributes[] = {
+    {L"normalimage", kNormal},     {L"hotimage", kHot},   {L"pushedimage", kPushed}, {L"focusedimage", kFocused},
+    {L"disabledimage", kDisabled}, {L"foreimage", kFore}, {L"hotforeimage", kHotFore},
+};
+
+CButtonUI::ImageTexts::ImageTexts() {
+    for (uint32_t& start : m_start) start = kUnset;
+}
+
+const wchar_t* CButtonUI::ImageTexts::Get(Image image) const {
+    return Has(image) ? m_text.data() + m_start[image] : L"";
+}
+
+void CButtonUI::ImageTexts::Drop(Image image) {
+    if (!Has(image)) return;
+    m_live -= std::wcslen(m_text.data() + m_start[image]) + 1;
+    m_start[image] = kUnset;
+}
+
+void CButtonUI::ImageTexts::Set(Image image, const wchar_t* text) {
+    if (text == nullptr) text = L"";
+    // A text read from this buffer would move with it: copy it first.
+    const std::less<const wchar_t*> before;
+    if (!m_text.empty() && !before(text, m_text.data()) && before(text, m_text.data() + m_text.size())) {
+        const std::wstring copy(text);
+        Set(image, copy.c_str());
+        return;
+    }
+    Drop(image);
+    const size_t length = std::wcslen(text);
+    if (length == 0) return;
+    if (m_text.size() > 2 * m_live) Compact();
+    const size_t needed = m_text.size() + length + 1;
+    if (needed >= kUnset) return;   // offsets are 32-bit; no layout text comes near
+    if (m_text.capacity() < needed) m_text.reserve(m_text.empty() ? kFirstRoom * needed : 2 * needed);
+    m_start[image] = static_cast<uint32_t>(m_text.size());
+    m_text.append(text, length + 1);
+    m_live += length + 1;
+}
+
+void CButtonUI::ImageTexts::Compact() {
+    std::wstring live;
+    live.reserve(m_live);
+    for (uint32_t& start : m_start) {
+        if (start == kUnset) continue;
+        const wchar_t* text = m_text.data() + start;
+        start = static_cast<uint32_t>(live.size());
+        live.append(text, std::wcslen(text) + 1);
+    }
+    m_text.swap(live);
+}
 
 CButtonUI::CButtonUI() { SetTextStyle(UITextStyle::kCenter | UITextStyle::kVCenter); }
 
@@ -27,15 +81,9 @@ void* CButtonUI::GetInterface(const wchar_t* name) {
 int32_t CButtonUI::TextHeightMargin() const { return kButtonTextMargin; }
 
 void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    const ImageAttribute images[] = {
-        {L"normalimage", &m_normalImage},   {L"hotimage", &m_hotImage},
-        {L"pushedimage", &m_pushedImage},   {L"focusedimage", &m_focusedImage},
-        {L"disabledimage", &m_disabledImage}, {L"foreimage", &m_foreImage},
-        {L"hotforeimage", &m_hotForeImage},
-    };
-    for (const ImageAttribute& image : images) {
-        if (NameIs(name, image.name)) {
-            *image.target = value;
+    for (const ImageAttribute& attribute : kImageAttributes) {
+        if (NameIs(name, attribute.name)) {
+            m_images.Set(attribute.image, value);
             Invalidate();
             return;
         }
@@ -108,26 +156,26 @@ void CButtonUI::DoEvent(const UIEvent& event) {
     }
 }
 
-const CUIString& CButtonUI::StateImage() const {
-    if (!IsEnabled()) return m_disabledImage;
-    if (m_pushed) return m_pushedImage;
-    if (m_hot) return m_hotImage;
-    if (IsFocused()) return m_focusedImage;
-    return m_normalImage;
+const wchar_t* CButtonUI::StateImage() const {
+    if (!IsEnabled()) return m_images.Get(kDisabled);
+    if (m_pushed) return m_images.Get(kPushed);
+    if (m_hot) return m_images.Get(kHot);
+    if (IsFocused()) return m_images.Get(kFocused);
+    return m_images.Get(kNormal);
 }
 
 void CButtonUI::PaintStatusImage(IRenderContext& render, const UIRect& paintArea) {
-    const CUIString& image = StateImage();
-    const bool hotWithColorOnly = IsEnabled() && !m_pushed && m_hot && image.IsEmpty() && m_hotBkColor != 0;
+    const wchar_t* image = StateImage();
+    const bool hotWithColorOnly = IsEnabled() && !m_pushed && m_hot && *image == L'\0' && m_hotBkColor != 0;
     if (hotWithColorOnly) {
         render.FillColor(paintArea, m_hotBkColor);
     } else {
         // A state without an image of its own shows the normal image.
-        const CUIString& drawn = image.IsEmpty() ? m_normalImage : image;
-        if (!drawn.IsEmpty()) render.DrawImage(GetPos(), paintArea, drawn, nullptr);
+        const wchar_t* drawn = *image == L'\0' ? m_images.Get(kNormal) : image;
+        if (*drawn != L'\0') render.DrawImage(GetPos(), paintArea, drawn, nullptr);
     }
-    const CUIString& fore = m_hot && !m_hotForeImage.IsEmpty() ? m_hotForeImage : m_foreImage;
-    if (!fore.IsEmpty()) render.DrawImage(GetPos(), paintArea, fore, nullptr);
+    const wchar_t* fore = m_images.Get(m_hot && m_images.Has(kHotFore) ? kHotFore : kFore);
+    if (*fore != L'\0') render.DrawImage(GetPos(), paintArea, fore, nullptr);
 }
 
 uint32_t CButtonUI::CurrentTextColor() const {

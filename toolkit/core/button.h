@@ -3,6 +3,10 @@
 // completed press sends "click" to the window.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "toolkit/core/label.h"
 
 class CButtonUI : public CLabelUI {
@@ -30,16 +34,43 @@ private:
     void SetHot(bool hot);
     void SetPushed(bool pushed);
     void Click();
-    // The state image for the current state; empty when that state has none.
-    const CUIString& StateImage() const;
+    enum Image { kNormal, kHot, kPushed, kFocused, kDisabled, kFore, kHotFore, kImageCount };
 
-    CUIString m_normalImage;
-    CUIString m_hotImage;
-    CUIString m_pushedImage;
-    CUIString m_focusedImage;
-    CUIString m_disabledImage;
-    CUIString m_foreImage;
-    CUIString m_hotForeImage;
+    // The button's image descriptions, kept one after another in one buffer,
+    // each ending with a zero. A button in a layout is given a few images of
+    // about the same length (normal, hot, pushed), and a heap block for each
+    // was a good part of what building a button cost where allocation is
+    // slow. A replaced description leaves its old text behind until the dead
+    // text outgrows the live text; then the buffer is rebuilt.
+    class ImageTexts {
+    public:
+        ImageTexts();
+        // The description of `image`; "" when it has none.
+        const wchar_t* Get(Image image) const;
+        bool Has(Image image) const { return m_start[image] != kUnset; }
+        // An empty text removes the description.
+        void Set(Image image, const wchar_t* text);
+
+    private:
+        static constexpr uint32_t kUnset = UINT32_MAX;
+        // The first description makes room for this many of its length: the
+        // usual three of about that length, with some to spare.
+        static constexpr size_t kFirstRoom = 4;
+        void Drop(Image image);
+        void Compact();
+
+        std::wstring m_text;
+        uint32_t m_start[kImageCount];
+        size_t m_live = 0;   // characters of the descriptions held, their zeros included
+    };
+
+    // The state image for the current state; "" when that state has none.
+    const wchar_t* StateImage() const;
+
+    struct ImageAttribute;
+    static const ImageAttribute kImageAttributes[kImageCount];
+
+    ImageTexts m_images;
     uint32_t m_hotBkColor = 0;
     uint32_t m_hotTextColor = 0;
     uint32_t m_pushedTextColor = 0;

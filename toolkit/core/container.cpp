@@ -5,11 +5,25 @@
 
 #include "toolkit/core/int_list.h"
 
-namespace {
+void CControlList::push_back(CControlUI* control) {
+    if (m_size == m_capacity) {
+        const size_t capacity = m_capacity * 2;
+        std::unique_ptr<CControlUI*[]> grown(new CControlUI*[capacity]);
+        std::copy(m_data, m_data + m_size, grown.get());
+        m_heap = std::move(grown);
+        m_data = m_heap.get();
+        m_capacity = capacity;
+    }
+    m_data[m_size++] = control;
+}
 
-constexpr size_t kFirstItemsCapacity = 4;
-
-}  // namespace
+bool CControlList::erase(CControlUI* control) {
+    CControlUI** found = std::find(m_data, m_data + m_size, control);
+    if (found == m_data + m_size) return false;
+    std::copy(found + 1, m_data + m_size, found);
+    --m_size;
+    return true;
+}
 
 CContainerUI::~CContainerUI() {
     for (CControlUI* item : m_items) delete item;
@@ -29,9 +43,6 @@ void CContainerUI::SetHost(IControlHost* host, CControlUI* parent) {
 
 bool CContainerUI::Add(CControlUI* control) {
     if (!control) return false;
-    // Containers in layouts hold a handful of children: room for a few at
-    // the first Add spares the list its first regrowths.
-    if (m_items.empty()) m_items.reserve(kFirstItemsCapacity);
     m_items.push_back(control);
     control->SetHost(GetHost(), this);
     NeedUpdate();
@@ -39,9 +50,7 @@ bool CContainerUI::Add(CControlUI* control) {
 }
 
 bool CContainerUI::Remove(CControlUI* control) {
-    auto it = std::find(m_items.begin(), m_items.end(), control);
-    if (it == m_items.end()) return false;
-    m_items.erase(it);
+    if (!m_items.erase(control)) return false;
     delete control;
     NeedUpdate();
     return true;
@@ -104,8 +113,8 @@ CControlUI* CContainerUI::FindControlAt(UIPoint point) {
     if (!IsVisible() || !GetPos().Contains(point.x, point.y)) return nullptr;
     if (m_mouseChild) {
         // Later children are painted over earlier ones, so they are asked first.
-        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-            if (CControlUI* found = (*it)->FindControlAt(point)) return found;
+        for (size_t i = m_items.size(); i-- > 0;) {
+            if (CControlUI* found = m_items[i]->FindControlAt(point)) return found;
         }
     }
     return CControlUI::FindControlAt(point);

@@ -44,35 +44,38 @@ void SetBorderSide(CControlUI& control, int32_t UIRect::*side, const wchar_t* va
     control.SetBorderWidths(widths);
 }
 
-const CommonAttribute kCommonAttributes[] = {
-    {L"name", [](CControlUI& c, const wchar_t* v) { c.SetName(v); }},
-    {L"pos", ApplyPos},
-    {L"width", [](CControlUI& c, const wchar_t* v) { c.SetFixedWidth(ParseNumber(v)); }},
-    {L"height", [](CControlUI& c, const wchar_t* v) { c.SetFixedHeight(ParseNumber(v)); }},
-    {L"minwidth", [](CControlUI& c, const wchar_t* v) { c.SetMinWidth(ParseNumber(v)); }},
-    {L"minheight", [](CControlUI& c, const wchar_t* v) { c.SetMinHeight(ParseNumber(v)); }},
-    {L"maxwidth", [](CControlUI& c, const wchar_t* v) { c.SetMaxWidth(ParseNumber(v)); }},
-    {L"maxheight", [](CControlUI& c, const wchar_t* v) { c.SetMaxHeight(ParseNumber(v)); }},
-    {L"float", [](CControlUI& c, const wchar_t* v) { c.SetFloat(ParseBool(v)); }},
-    {L"visible", [](CControlUI& c, const wchar_t* v) { c.SetVisible(ParseBool(v)); }},
-    {L"enabled", [](CControlUI& c, const wchar_t* v) { c.SetEnabled(ParseBool(v)); }},
-    {L"text", [](CControlUI& c, const wchar_t* v) { c.SetText(v); }},
-    {L"tooltip", [](CControlUI& c, const wchar_t* v) { c.SetToolTip(v); }},
-    {L"bkimage", [](CControlUI& c, const wchar_t* v) { c.SetBkImage(v); }},
+// Sorted by name, for the index below.
+constexpr CommonAttribute kCommonAttributes[] = {
     {L"bkcolor", [](CControlUI& c, const wchar_t* v) { c.SetBkColor(ParseColor(v)); }},
-    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ReadRectAttribute(v)); }},
-    {L"mouse", [](CControlUI& c, const wchar_t* v) { c.SetMouseEnabled(ParseBool(v)); }},
+    {L"bkimage", [](CControlUI& c, const wchar_t* v) { c.SetBkImage(v); }},
     {L"bordercolor", [](CControlUI& c, const wchar_t* v) { c.SetBorderColor(ParseColor(v)); }},
-    {L"focusbordercolor", [](CControlUI& c, const wchar_t* v) { c.SetFocusBorderColor(ParseColor(v)); }},
     {L"bordersize", [](CControlUI& c, const wchar_t* v) {
          const int32_t w = ParseNumber(v);
          c.SetBorderWidths(UIRect{w, w, w, w});
      }},
-    {L"leftbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::left, v); }},
-    {L"topbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::top, v); }},
-    {L"rightbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::right, v); }},
     {L"bottombordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::bottom, v); }},
+    {L"enabled", [](CControlUI& c, const wchar_t* v) { c.SetEnabled(ParseBool(v)); }},
+    {L"float", [](CControlUI& c, const wchar_t* v) { c.SetFloat(ParseBool(v)); }},
+    {L"focusbordercolor", [](CControlUI& c, const wchar_t* v) { c.SetFocusBorderColor(ParseColor(v)); }},
+    {L"height", [](CControlUI& c, const wchar_t* v) { c.SetFixedHeight(ParseNumber(v)); }},
+    {L"leftbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::left, v); }},
+    {L"maxheight", [](CControlUI& c, const wchar_t* v) { c.SetMaxHeight(ParseNumber(v)); }},
+    {L"maxwidth", [](CControlUI& c, const wchar_t* v) { c.SetMaxWidth(ParseNumber(v)); }},
+    {L"minheight", [](CControlUI& c, const wchar_t* v) { c.SetMinHeight(ParseNumber(v)); }},
+    {L"minwidth", [](CControlUI& c, const wchar_t* v) { c.SetMinWidth(ParseNumber(v)); }},
+    {L"mouse", [](CControlUI& c, const wchar_t* v) { c.SetMouseEnabled(ParseBool(v)); }},
+    {L"name", [](CControlUI& c, const wchar_t* v) { c.SetName(v); }},
+    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ReadRectAttribute(v)); }},
+    {L"pos", ApplyPos},
+    {L"rightbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::right, v); }},
+    {L"text", [](CControlUI& c, const wchar_t* v) { c.SetText(v); }},
+    {L"tooltip", [](CControlUI& c, const wchar_t* v) { c.SetToolTip(v); }},
+    {L"topbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::top, v); }},
+    {L"visible", [](CControlUI& c, const wchar_t* v) { c.SetVisible(ParseBool(v)); }},
+    {L"width", [](CControlUI& c, const wchar_t* v) { c.SetFixedWidth(ParseNumber(v)); }},
 };
+static_assert(IsSortedByName(kCommonAttributes), "the index needs the attributes sorted by name");
+constexpr NameIndex kCommonAttributeIndex(kCommonAttributes);
 
 }  // namespace
 
@@ -101,7 +104,22 @@ void CControlUI::SetText(const CUIString& text) {
 
 void CControlUI::SetToolTip(const CUIString& text) { m_toolTip = ExpandLineBreaks(text); }
 
+void CControlUI::SetToolTip(const wchar_t* text) {
+    // Nearly every tooltip has no line break: it is copied once, in place.
+    if (text && !std::wcsstr(text, kToolTipBreak)) {
+        m_toolTip = text;
+    } else {
+        SetToolTip(CUIString(text));
+    }
+}
+
 void CControlUI::SetBkImage(const CUIString& description) {
+    if (m_bkImage == description) return;
+    m_bkImage = description;
+    Invalidate();
+}
+
+void CControlUI::SetBkImage(const wchar_t* description) {
     if (m_bkImage == description) return;
     m_bkImage = description;
     Invalidate();
@@ -189,12 +207,7 @@ CControlUI* CControlUI::FindControlAt(UIPoint point) {
 }
 
 void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-    for (const CommonAttribute& attribute : kCommonAttributes) {
-        if (NameIs(name, attribute.name)) {
-            attribute.apply(*this, value);
-            return;
-        }
-    }
+    if (const CommonAttribute* attribute = kCommonAttributeIndex.Find(name)) attribute->apply(*this, value);
 }
 
 void CControlUI::ApplyAttributeList(const wchar_t* list) {

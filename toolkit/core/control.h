@@ -4,6 +4,7 @@
 // through an IRenderContext and reaches its window through an IControlHost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 
@@ -32,12 +33,75 @@ inline UIRect DeflateRect(const UIRect& rect, const UIRect& margins) {
                   SaturateInt32(static_cast<int64_t>(rect.bottom) - margins.bottom)};
 }
 
-// True when the names are equal. The first characters are compared inline,
-// so that walking a table of attribute or element names rejects nearly every
-// entry without a call.
+// True when the names are equal. Compared inline: walking a table of
+// attribute or element names rejects nearly every entry at the first
+// character, and the rest are short.
 inline bool NameIs(const wchar_t* name, const wchar_t* known) {
-    return name[0] == known[0] && std::wcscmp(name, known) == 0;
+    for (; *name == *known; ++name, ++known) {
+        if (*name == L'\0') return true;
+    }
+    return false;
 }
+
+// Orders two names character by character, as wcscmp does for the ASCII
+// names of attributes and elements; any other character orders by its code.
+constexpr int CompareNames(const wchar_t* a, const wchar_t* b) {
+    for (; *a == *b; ++a, ++b) {
+        if (*a == L'\0') return 0;
+    }
+    return static_cast<uint32_t>(*a) < static_cast<uint32_t>(*b) ? -1 : 1;
+}
+
+// True when the entries of `table` are in strictly increasing order of their
+// `name` member, which keeps the names that start alike together, as
+// NameIndex needs; checked by static_assert at each table.
+template <class Entry, size_t N>
+constexpr bool IsSortedByName(const Entry (&table)[N]) {
+    for (size_t i = 1; i < N; ++i) {
+        if (CompareNames(table[i - 1].name, table[i].name) >= 0) return false;
+    }
+    return true;
+}
+
+// A table of named entries (sorted, see IsSortedByName) indexed by the first
+// character of their names. The builder looks up every element name and
+// every attribute of a layout; with the index a lookup compares only the
+// entries whose names start alike, instead of walking a few dozen names.
+template <class Entry, size_t N>
+class NameIndex {
+public:
+    static_assert(N < 256, "entry positions are kept in bytes");
+
+    constexpr explicit NameIndex(const Entry (&table)[N]) : m_table(table), m_begin(), m_end() {
+        for (size_t i = N; i-- > 0;) {
+            const wchar_t first = table[i].name[0];
+            if (!IsIndexed(first)) continue;
+            const size_t c = static_cast<size_t>(first);
+            if (m_end[c] == 0) m_end[c] = static_cast<uint8_t>(i + 1);
+            m_begin[c] = static_cast<uint8_t>(i);
+        }
+    }
+
+    // The entry named `name`, or null.
+    const Entry* Find(const wchar_t* name) const {
+        const wchar_t first = name[0];
+        if (!IsIndexed(first)) return nullptr;
+        const size_t c = static_cast<size_t>(first);
+        for (size_t i = m_begin[c]; i < m_end[c]; ++i) {
+            if (NameIs(name + 1, m_table[i].name + 1)) return &m_table[i];
+        }
+        return nullptr;
+    }
+
+private:
+    // Names start with ASCII characters; an entry starting otherwise is never found.
+    static constexpr size_t kFirstCount = 128;
+    static constexpr bool IsIndexed(wchar_t c) { return c != L'\0' && static_cast<uint32_t>(c) < kFirstCount; }
+
+    const Entry (&m_table)[N];
+    uint8_t m_begin[kFirstCount];
+    uint8_t m_end[kFirstCount];
+};
 
 // Reads an l,t,r,b attribute value by the integer-list rule.
 UIRect ReadRectAttribute(const wchar_t* value);
@@ -71,6 +135,9 @@ public:
     void SetToolTip(const CUIString& text);
     const CUIString& GetBkImage() const { return m_bkImage; }
     void SetBkImage(const CUIString& description);
+    // From a layout attribute: the value is read in place, with no temporary string.
+    void SetToolTip(const wchar_t* text);
+    void SetBkImage(const wchar_t* description);
     uint32_t GetBkColor() const { return m_bkColor; }
     void SetBkColor(uint32_t color);
     // Border: drawn when its colour is not 0 and some side is wider than 0;

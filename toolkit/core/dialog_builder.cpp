@@ -1,6 +1,8 @@
 #include "toolkit/core/dialog_builder.h"
 
+#include <atomic>
 #include <cwchar>
+#include <memory>
 
 #include "toolkit/core/button.h"
 #include "toolkit/core/int_list.h"
@@ -33,43 +35,46 @@ CControlUI* MakeStandIn(const wchar_t* className) { return new CStandInUI<Base>(
 CControlUI* MakeRecorded(const wchar_t* className) { return new CRecordedHostedControlUI(className); }
 
 struct ElementKind {
-    const wchar_t* element;
+    const wchar_t* name;
     const wchar_t* className;
     CControlUI* (*make)(const wchar_t* className);
     bool hosted;   // the window creates it; the entry is the fallback
 };
 
-const ElementKind kElementKinds[] = {
-    {L"Control", L"ControlUI", MakePlain<CControlUI>, false},
-    {L"Container", L"ContainerUI", MakePlain<CContainerUI>, false},
-    {L"VerticalLayout", L"VerticalLayoutUI", MakePlain<CVerticalLayoutUI>, false},
-    {L"HorizontalLayout", L"HorizontalLayoutUI", MakePlain<CHorizontalLayoutUI>, false},
-    {L"Label", L"LabelUI", MakePlain<CLabelUI>, false},
-    {L"Button", L"ButtonUI", MakePlain<CButtonUI>, false},
+// Sorted by element name, for the index below.
+constexpr ElementKind kElementKinds[] = {
     {L"ActiveX", L"ActiveXUI", MakeRecorded, true},
-    {L"WebBrowser", L"WebBrowserUI", MakeRecorded, true},
-    {L"Text", L"TextUI", MakeStandIn<CLabelUI>, false},
-    {L"Edit", L"EditUI", MakeStandIn<CLabelUI>, false},
-    {L"RichEdit", L"RichEditUI", MakeStandIn<CLabelUI>, false},
-    {L"Progress", L"ProgressUI", MakeStandIn<CLabelUI>, false},
-    {L"Slider", L"SliderUI", MakeStandIn<CLabelUI>, false},
-    {L"DateTime", L"DateTimeUI", MakeStandIn<CLabelUI>, false},
-    {L"ListHeaderItem", L"ListHeaderItemUI", MakeStandIn<CLabelUI>, false},
-    {L"ListTextElement", L"ListTextElementUI", MakeStandIn<CLabelUI>, false},
-    {L"ListLabelElement", L"ListLabelElementUI", MakeStandIn<CLabelUI>, false},
-    {L"Option", L"OptionUI", MakeStandIn<CButtonUI>, false},
+    {L"Button", L"ButtonUI", MakePlain<CButtonUI>, false},
     {L"CheckBox", L"CheckBoxUI", MakeStandIn<CButtonUI>, false},
-    {L"ScrollBar", L"ScrollBarUI", MakeStandIn<CControlUI>, false},
-    {L"List", L"ListUI", MakeStandIn<CVerticalLayoutUI>, false},
-    {L"TreeView", L"TreeViewUI", MakeStandIn<CVerticalLayoutUI>, false},
-    {L"ListHeader", L"ListHeaderUI", MakeStandIn<CHorizontalLayoutUI>, false},
+    {L"ChildLayout", L"ChildLayoutUI", MakeStandIn<CContainerUI>, false},
     {L"Combo", L"ComboUI", MakeStandIn<CContainerUI>, false},
     {L"ComboBox", L"ComboBoxUI", MakeStandIn<CContainerUI>, false},
-    {L"TabLayout", L"TabLayoutUI", MakeStandIn<CContainerUI>, false},
-    {L"TileLayout", L"TileLayoutUI", MakeStandIn<CContainerUI>, false},
-    {L"ChildLayout", L"ChildLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"Container", L"ContainerUI", MakePlain<CContainerUI>, false},
+    {L"Control", L"ControlUI", MakePlain<CControlUI>, false},
+    {L"DateTime", L"DateTimeUI", MakeStandIn<CLabelUI>, false},
+    {L"Edit", L"EditUI", MakeStandIn<CLabelUI>, false},
+    {L"HorizontalLayout", L"HorizontalLayoutUI", MakePlain<CHorizontalLayoutUI>, false},
+    {L"Label", L"LabelUI", MakePlain<CLabelUI>, false},
+    {L"List", L"ListUI", MakeStandIn<CVerticalLayoutUI>, false},
     {L"ListContainerElement", L"ListContainerElementUI", MakeStandIn<CContainerUI>, false},
+    {L"ListHeader", L"ListHeaderUI", MakeStandIn<CHorizontalLayoutUI>, false},
+    {L"ListHeaderItem", L"ListHeaderItemUI", MakeStandIn<CLabelUI>, false},
+    {L"ListLabelElement", L"ListLabelElementUI", MakeStandIn<CLabelUI>, false},
+    {L"ListTextElement", L"ListTextElementUI", MakeStandIn<CLabelUI>, false},
+    {L"Option", L"OptionUI", MakeStandIn<CButtonUI>, false},
+    {L"Progress", L"ProgressUI", MakeStandIn<CLabelUI>, false},
+    {L"RichEdit", L"RichEditUI", MakeStandIn<CLabelUI>, false},
+    {L"ScrollBar", L"ScrollBarUI", MakeStandIn<CControlUI>, false},
+    {L"Slider", L"SliderUI", MakeStandIn<CLabelUI>, false},
+    {L"TabLayout", L"TabLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"Text", L"TextUI", MakeStandIn<CLabelUI>, false},
+    {L"TileLayout", L"TileLayoutUI", MakeStandIn<CContainerUI>, false},
+    {L"TreeView", L"TreeViewUI", MakeStandIn<CVerticalLayoutUI>, false},
+    {L"VerticalLayout", L"VerticalLayoutUI", MakePlain<CVerticalLayoutUI>, false},
+    {L"WebBrowser", L"WebBrowserUI", MakeRecorded, true},
 };
+static_assert(IsSortedByName(kElementKinds), "the index needs the element kinds sorted by name");
+constexpr NameIndex kElementKindIndex(kElementKinds);
 
 // Elements that never become controls. Font, Image and Default count only
 // among the root's direct children and are ignored elsewhere; Include and
@@ -120,6 +125,53 @@ void ApplyWindowAttributes(const CMarkupNode& root, IControlHost& host) {
     }
 }
 
+// Layouts up to this size leave the buffers they grew in the kept markup
+// reader; a larger one gives them back when its build ends.
+constexpr size_t kKeptLayoutSize = 0x10000;
+
+// The markup reader a build from bytes reads its layout into. One reader is
+// kept from build to build for its buffers: a fresh one allocates its text
+// buffer and grows its element, attribute and scratch lists again, some
+// twenty allocations for a small layout. A build that starts while the kept
+// reader is in use (a window building a nested layout from CreateControl, or
+// a build on another thread) gets a reader of its own.
+class MarkupLease {
+public:
+    explicit MarkupLease(size_t layoutSize) : m_layoutSize(layoutSize) {
+        if (!InUse().exchange(true, std::memory_order_acquire)) {
+            std::unique_ptr<CMarkup>& kept = Kept();
+            if (!kept) kept.reset(new CMarkup);
+            m_markup = kept.get();
+        } else {
+            m_own.reset(new CMarkup);
+            m_markup = m_own.get();
+        }
+    }
+    ~MarkupLease() {
+        if (m_own) return;
+        if (m_layoutSize > kKeptLayoutSize) Kept().reset();
+        InUse().store(false, std::memory_order_release);
+    }
+    MarkupLease(const MarkupLease&) = delete;
+    MarkupLease& operator=(const MarkupLease&) = delete;
+
+    CMarkup& Markup() { return *m_markup; }
+
+private:
+    static std::atomic<bool>& InUse() {
+        static std::atomic<bool> inUse{false};
+        return inUse;
+    }
+    static std::unique_ptr<CMarkup>& Kept() {
+        static std::unique_ptr<CMarkup> kept;
+        return kept;
+    }
+
+    size_t m_layoutSize;
+    CMarkup* m_markup = nullptr;
+    std::unique_ptr<CMarkup> m_own;
+};
+
 class TreeBuilder {
 public:
     explicit TreeBuilder(IControlHost* host) : m_host(host) {}
@@ -132,7 +184,6 @@ public:
         if (depth >= CDialogBuilder::kMaxNesting) return first;
         for (CMarkupNode node = element.GetChild(); node.IsValid(); node = node.GetSibling()) {
             const wchar_t* name = node.GetName();
-            if (IsNonControlElement(name)) continue;
             CControlUI* control = CreateControl(name);
             if (!control) continue;
             if (owner && !owner->AsContainer()) {
@@ -162,15 +213,13 @@ private:
         }
     }
 
+    // Null for an element that is not built: a non-control element, or one
+    // that neither the core nor the window knows.
     CControlUI* CreateControl(const wchar_t* element) {
-        const ElementKind* kind = nullptr;
-        for (const ElementKind& candidate : kElementKinds) {
-            if (NameIs(element, candidate.element)) {
-                kind = &candidate;
-                break;
-            }
-        }
+        const ElementKind* kind = kElementKindIndex.Find(element);
         if (kind && !kind->hosted) return kind->make(kind->className);
+        // No control kind shares a name with a non-control element.
+        if (!kind && IsNonControlElement(element)) return nullptr;
         CControlUI* created = m_host ? m_host->CreateControl(element) : nullptr;
         if (!created && kind) created = kind->make(kind->className);
         return created;
@@ -195,9 +244,14 @@ const wchar_t* CRecordedHostedControlUI::GetRecordedAttribute(const wchar_t* nam
 
 CControlUI* CDialogBuilder::Create(const uint8_t* bytes, size_t size, IControlHost* host, CContainerUI* parent) {
     if (!bytes || size == 0 || size > kMaxLayoutSize) return nullptr;
-    CMarkup markup;
+    MarkupLease lease(size);
+    CMarkup& markup = lease.Markup();
     if (!markup.LoadFromMem(bytes, size)) return nullptr;
-    return Create(markup, host, parent);
+    CControlUI* root = Create(markup, host, parent);
+    // The tree keeps no pointer into the document; dropping it now leaves
+    // the kept reader holding buffers only.
+    markup.Release();
+    return root;
 }
 
 CControlUI* CDialogBuilder::Create(const CMarkup& markup, IControlHost* host, CContainerUI* parent) {

@@ -25,11 +25,29 @@ constexpr AlignWord kAlignWords[] = {
     {L"bottom", UITextStyle::kBottom, UITextStyle::kVCenter},
 };
 
+// True when `text` begins with `word`.
+bool StartsWith(const wchar_t* text, const wchar_t* word) {
+    for (; *word != L'\0'; ++text, ++word) {
+        if (*text != *word) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint32_t ApplyAlignWords(uint32_t style, const wchar_t* value) {
-    for (const AlignWord& rule : kAlignWords) {
-        if (std::wcsstr(value, rule.word)) style = (style & ~rule.clear) | rule.set;
+    // One pass over the value notes every word that occurs in it; the rules
+    // then apply in table order, as if each word were searched for in turn.
+    constexpr size_t kWordCount = sizeof(kAlignWords) / sizeof(kAlignWords[0]);
+    static_assert(kWordCount <= 32, "one bit per word");
+    uint32_t found = 0;
+    for (const wchar_t* p = value ? value : L""; *p != L'\0'; ++p) {
+        for (size_t i = 0; i < kWordCount; ++i) {
+            if (StartsWith(p, kAlignWords[i].word)) found |= 1u << i;
+        }
+    }
+    for (size_t i = 0; i < kWordCount; ++i) {
+        if (found & (1u << i)) style = (style & ~kAlignWords[i].clear) | kAlignWords[i].set;
     }
     return style;
 }
