@@ -5,11 +5,15 @@
 //  - loading loginBg.png from the skin package (inflate, decode, premultiply,
 //    mask) against decoding the same PNG bytes alone with stb_image;
 //  - a layout pass of the game window at 1286 by 768, and its growth with
-//    extra buttons.
+//    extra buttons;
+//  - the whole layout build of playGameWindow.xml from the skin package (find,
+//    inflate, parse, build the control tree into a window stand-in) against
+//    reading its text alone.
 // Usage: bench_core <skin folder> <skin package>
 #include <pugixml.hpp>
 #include <stb/stb_image.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "bench/measure.h"
 #include "toolkit/core/button.h"
 #include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/zip_archive.h"
@@ -28,12 +33,16 @@ constexpr double kImageGoal = 1.15;
 // Per extra button, the cost at 1,000 extra buttons over the cost at 100:
 // linear growth keeps this near 1.
 constexpr double kLinearityGoal = 1.5;
+// The same goal as the Windows figure of the layout build.
+constexpr double kLayoutBuildGoal = 2.0;
 
 constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
 // Largest PNG entry read from the package.
 constexpr size_t kMaxPngBytes = size_t(64) << 20;
 constexpr int kGameWidth = 1286;
 constexpr int kGameHeight = 768;
+// The width the Window element of playGameWindow.xml gives its window.
+constexpr int kGameLayoutWidth = 634;
 // Stays under the layout builder's 4 MB limit, so the same text also builds.
 constexpr size_t kSyntheticTarget = 4000000;
 
@@ -153,6 +162,68 @@ void BenchLayout(const std::string& skinDir) {
     std::fflush(stdout);
 }
 
+// A window stand-in for the native layout build: it keeps what the builder
+// hands a window (fonts, default attribute lists, the initial size) the way
+// the Win32 paint manager keeps them, and creates no hosted control, so a
+// WebBrowser element becomes the core's recording stand-in.
+class BenchHost : public IControlHost {
+public:
+    int GetFontHeight(int) const override { return 0; }
+    void Invalidate(const UIRect&) override {}
+    void NeedUpdate() override { m_needLayout = true; }
+    void SendNotify(CControlUI*, const wchar_t*) override {}
+    void AddDefaultAttributeList(const wchar_t* elementName, const wchar_t* list) override {
+        m_defaults[CUIString(elementName)] = CUIString(list);
+    }
+    const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override {
+        if (m_defaults.empty()) return nullptr;
+        auto found = m_defaults.find(CUIString(elementName));
+        return found == m_defaults.end() ? nullptr : found->second.GetData();
+    }
+    void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override {
+        if (NameIs(name, L"size")) ParseIntList(value, m_initSize, 2);
+    }
+    void AddFont(const UIFontRequest& font) override { m_fonts.push_back(font); }
+    void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
+    CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
+
+    int InitWidth() const { return m_initSize[0]; }
+
+private:
+    bool m_needLayout = false;
+    int32_t m_initSize[2] = {};
+    std::vector<UIFontRequest> m_fonts;
+    std::map<CUIString, CUIString> m_defaults;
+};
+
+// The Windows figure's build without Windows: find the entry, inflate it,
+// read the markup and build the control tree with every attribute applied,
+// into a fresh window stand-in each time.
+void BenchLayoutBuild(const std::string& packagePath) {
+    const std::vector<uint8_t> package = bench::ReadFileBytes(packagePath);
+    CZipArchive archive;
+    bench::Require(archive.Open(package.data(), package.size()), "the skin package does not open");
+    std::vector<uint8_t> text;
+    bench::Require(archive.ExtractLayout(L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
+
+    auto build = [&] {
+        BenchHost host;
+        std::vector<uint8_t> layout;
+        if (!archive.ExtractLayout(L"playGameWindow.xml", layout)) return false;
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(layout.data(), layout.size(), &host));
+        return root != nullptr && host.InitWidth() == kGameLayoutWidth;
+    };
+    bench::Require(build(), "playGameWindow.xml does not build");
+    CMarkup markup;
+    auto read = [&] { return markup.LoadFromMem(text.data(), text.size()); };
+    bench::Require(read(), "playGameWindow.xml does not read");
+
+    const double readTime = bench::TimeOf(read);
+    bench::ReportRatio("layout build playGameWindow.xml from package (native, core only)", bench::TimeOf(build),
+                       "markup read alone", readTime, kLayoutBuildGoal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +232,6 @@ int main(int argc, char** argv) {
     BenchMarkupAll(skinDir);
     BenchImage(argv[2]);
     BenchLayout(skinDir);
+    BenchLayoutBuild(argv[2]);
     return 0;
 }

@@ -84,6 +84,26 @@ void BenchLayoutBuild(HWND host) {
     char ours[32];
     std::printf("  extra, not the figure: the same build with a live window attached (window work included): %s\n",
                 bench::FormatSeconds(bench::TimeOf(buildWithWindow), ours));
+    // Where the figure's time goes: the package part alone, and the rest of
+    // the build from text already inflated.
+    auto extract = [&] {
+        std::vector<uint8_t> layout;
+        return archive->ExtractLayout(L"playGameWindow.xml", layout);
+    };
+    auto buildFromText = [&] {
+        CPaintManagerUI manager;
+        manager.Init(nullptr);
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(text.data(), text.size(), &manager);
+        manager.AttachDialog(root);
+        return root != nullptr;
+    };
+    bench::Require(extract() && buildFromText(), "the parts of the layout build do not run");
+    const double extractTime = bench::TimeOf(extract);
+    std::printf("  extra, not the figure: finding and inflating the entry alone: %s (%.2fx markup read alone)\n",
+                bench::FormatSeconds(extractTime, ours), extractTime / readTime);
+    std::printf("  extra, not the figure: the build from the inflated text (read, tree, window settings): %s\n",
+                bench::FormatSeconds(bench::TimeOf(buildFromText), ours));
     std::fflush(stdout);
 }
 
