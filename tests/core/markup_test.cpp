@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/core/markup.h"
+#include "toolkit/core/text_encoding.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ TEST_CASE("texts that break the dialect load as nothing") {
         {"<r><!-- never closed", MarkupStatus::UnterminatedMarkup},
         {"<?xml never closed <r/>", MarkupStatus::UnterminatedMarkup},
         {"<r/><x", MarkupStatus::NameRunsToEnd},         // later top-level elements are parsed too
+        {"<rr></r>", MarkupStatus::EndTagMismatch},      // the end tag's name is a prefix of the start tag's
+        {"<r></r x>", MarkupStatus::EndTagMismatch},
+        {"< r></ r >", MarkupStatus::Ok},                 // control: blanks around the names
+        {"<r/><?x ?", MarkupStatus::UnterminatedMarkup},  // the text ends after the "?" of a would-be "?>"
     };
     for (const Case& c : cases) {
         const std::string text = c.text;
@@ -59,6 +64,119 @@ TEST_CASE("texts that break the dialect load as nothing") {
         CHECK(doc.IsValid() == loaded);
         CHECK(doc.GetLastResult().status == c.status);
         if (!loaded) CHECK_FALSE(doc.GetRoot().IsValid());
+    }
+}
+
+TEST_CASE("a failed read reports where it stopped, in characters of the converted text") {
+    struct Case {
+        const char* text;
+        MarkupStatus status;
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"<r a>", MarkupStatus::ExpectedEquals, 4},
+        {"<r a = 1/>", MarkupStatus::ExpectedQuote, 7},
+        {"<r a=\"1/>", MarkupStatus::UnterminatedValue, 9},
+        {"<r x=\"1\" / >", MarkupStatus::BadTagEnd, 9},
+        {"<rr></r>", MarkupStatus::EndTagMismatch, 7},   // after the end tag's name
+        {"<r></rr>", MarkupStatus::EndTagMismatch, 7},
+        {"<r a=\"&amp;&lt;\"></r", MarkupStatus::EndTagMismatch, 20},  // decoded references keep their length
+        {"<设置 名=\"值\"></设置x>", MarkupStatus::EndTagMismatch, 15},   // one character per ideograph
+        {"<r><a><b>x", MarkupStatus::UnexpectedEnd, 10},
+        {"<r>x</r>junk", MarkupStatus::ExpectedStartTag, 8},
+        {"<r><!-- never closed", MarkupStatus::UnterminatedMarkup, 20},
+        {"< r></ r >", MarkupStatus::Ok, 10},             // a complete read stops at the end
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        CAPTURE(text);
+        CMarkup doc;
+        Load(doc, text);
+        CHECK(doc.GetLastResult().status == c.status);
+        CHECK(doc.GetLastResult().offset == c.offset);
+    }
+}
+
+TEST_CASE("an element's text ends where the markup after it starts, with its references decoded") {
+    struct Case {
+        const char* text;
+        bool ofChild;            // the text of the root's first child rather than of the root
+        const wchar_t* expected;
+    };
+    // Each text shrinks by its reference, so its end falls before the "<" after it.
+    const Case cases[] = {
+        {"<r>a&amp;b<x /></r>", false, L"a&b"},         // a child follows
+        {"<r><a>a&lt;b</a></r>", true, L"a<b"},         // the end tag follows
+        {"<r>a&gt;b<!-- c --><x /></r>", false, L"a>b"},  // a comment follows
+        {"<r>a&quot;b<?pi?><x /></r>", false, L"a\"b"},   // a declaration follows
+        {"<r><a>a&apos;b", true, L"a'b"},               // the whole text ends
+        {"<r>a&amp;", false, L"a&"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        CAPTURE(text);
+        CMarkup doc;
+        REQUIRE(Load(doc, text));
+        const CMarkupNode node = c.ofChild ? doc.GetRoot().GetChild() : doc.GetRoot();
+        CHECK(std::wstring(node.GetValue()) == c.expected);
+        if (!c.ofChild && doc.GetRoot().HasChildren()) CHECK(Name(doc.GetRoot().GetChild()) == L"x");
+    }
+}
+
+TEST_CASE("UTF-8 converts the same wherever it falls in the text, and a zero byte still ends it") {
+    // Well-formed and malformed sequences, each after ASCII runs of every
+    // length across a few sixteen-byte steps, read by one reused document.
+    const std::string sequences[] = {
+        "\xE6\x96\xB0\xE5\xAE\x8B",  // two ideographs
+        "\xF0\x9F\x98\x80",          // outside the basic plane
+        "\xC3\xA9t\xC3\xA9",          // ASCII between sequences
+        "\xE6\x96x",                  // cut short by an ASCII byte
+        "\x80\xBF",                    // stray continuation bytes
+        "\xC0\xAF\xED\xA0\x80",        // an overlong form and an encoded surrogate
+        "\xE6\x96",                    // cut short by the closing quote or "<"
+    };
+    CMarkup doc;
+    for (const std::string& sequence : sequences) {
+        for (size_t run = 0; run <= 40; ++run) {
+            const std::string value = std::string(run, 'v') + sequence;
+            CAPTURE(value);
+            REQUIRE(Load(doc, "<r a=\"" + value + "\">" + value + "</r>"));
+            const std::wstring expected = Utf8ToWide(value);
+            CHECK(std::wstring(doc.GetRoot().GetAttributeValue(L"a")) == expected);
+            CHECK(std::wstring(doc.GetRoot().GetValue()) == expected);
+        }
+    }
+    for (size_t run = 0; run <= 40; ++run) {
+        const std::string value(run, 'v');
+        CAPTURE(run);
+        REQUIRE(Load(doc, "<r a=\"" + value + "\"/>" + std::string(1, '\0') + "<<<garbage"));
+        CHECK(std::wstring(doc.GetRoot().GetAttributeValue(L"a")) == Utf8ToWide(value));
+        // Cut inside a value, the value runs to the end.
+        CHECK_FALSE(Load(doc, "<r a=\"" + value + std::string(1, '\0') + "\"/>"));
+        CHECK(doc.GetLastResult().status == MarkupStatus::UnterminatedValue);
+    }
+}
+
+TEST_CASE("a declaration or comment ends at its first closing pair") {
+    struct Case {
+        const char* text;
+        MarkupStatus status;
+        const wchar_t* firstChild;   // of the root, "" for none
+    };
+    const Case cases[] = {
+        {"<?pi a?b ?c ?><r/>", MarkupStatus::Ok, L""},
+        {"<r><!-- a - b -- c - --><a /></r>", MarkupStatus::Ok, L"a"},
+        {"<r><!--x->-><a /></r>", MarkupStatus::ExpectedStartTag, L""},  // "->" is left over after the comment
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        CAPTURE(text);
+        CMarkup doc;
+        Load(doc, text);
+        CHECK(doc.GetLastResult().status == c.status);
+        if (c.status != MarkupStatus::Ok) continue;
+        CHECK(Name(doc.GetRoot()) == L"r");
+        CHECK(Name(doc.GetRoot().GetChild()) == c.firstChild);
     }
 }
 

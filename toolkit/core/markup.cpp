@@ -3,60 +3,196 @@
 #include <cwctype>
 #include <cwchar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/core/text_encoding.h"
 
 namespace {
 
 const wchar_t kEmpty[] = L"";
 
-// Classes of the ASCII characters, looked up instead of compared one by one.
-enum : uint8_t { kBlank = 1, kName = 2, kEndsValue = 4, kEndsText = 8 };
-
-struct CharClasses {
-    uint8_t of[128] = {};
-    constexpr CharClasses() {
-        // White space is every character from U+0001 to U+0020.
-        for (int c = 1; c <= 0x20; ++c) of[c] = kBlank;
-        for (int c = 'a'; c <= 'z'; ++c) of[c] = kName;
-        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kName;
-        for (int c = '0'; c <= '9'; ++c) of[c] = kName;
-        of[static_cast<int>('_')] = kName;
-        of[static_cast<int>(':')] = kName;
-        // Where a run of attribute value or element text pauses: its end, a
-        // reference, or the end of the whole text.
-        of[static_cast<int>('"')] |= kEndsValue;
-        of[static_cast<int>('<')] |= kEndsText;
-        of[static_cast<int>('&')] |= kEndsValue | kEndsText;
-        of[0] |= kEndsValue | kEndsText;
+// The ASCII name characters, looked up instead of compared one by one.
+struct NameChars {
+    bool of[128] = {};
+    constexpr NameChars() {
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = true;
+        for (int c = '0'; c <= '9'; ++c) of[c] = true;
+        of[static_cast<int>('_')] = true;
+        of[static_cast<int>(':')] = true;
     }
 };
-constexpr CharClasses kClasses;
+constexpr NameChars kNameChars;
+
+// Where a run of attribute value or element text pauses: its end (the
+// closing double quote or the next "<"), a reference, or the end of the whole
+// text. All lie below U+0040, so each set is a 64-bit mask: most characters
+// of a run are letters, ruled out by one comparison.
+constexpr uint64_t Bit(char c) { return uint64_t(1) << c; }
+constexpr uint64_t kValueEnds = Bit('"') | Bit('&') | Bit('\0');
+constexpr uint64_t kTextEnds = Bit('<') | Bit('&') | Bit('\0');
 
 inline bool IsAscii(wchar_t c) { return static_cast<uint32_t>(c) < 0x80; }
 
-inline bool IsBlank(wchar_t c) { return IsAscii(c) && (kClasses.of[c] & kBlank) != 0; }
-
-inline bool HasClass(wchar_t c, uint8_t classes) {
-    return IsAscii(c) && (kClasses.of[c] & classes) != 0;
+inline bool EndsRun(wchar_t c, uint64_t ends) {
+    return static_cast<uint32_t>(c) < 64 && ((ends >> c) & 1) != 0;
 }
+
+// White space is every character from U+0001 to U+0020: one comparison.
+inline bool IsBlank(wchar_t c) { return static_cast<uint32_t>(c) - 1 < 0x20; }
 
 // Letters and digits of any script count, by the C library's classification.
 inline bool IsNameChar(wchar_t c) {
-    if (IsAscii(c)) return (kClasses.of[c] & kName) != 0;
+    if (IsAscii(c)) return kNameChars.of[c];
     return std::iswalnum(static_cast<wint_t>(c)) != 0;
 }
 
-struct Reference {
-    const wchar_t* name;   // without the ampersand
-    size_t length;         // including the semicolon
-    wchar_t character;
-};
+// The scanners below take and return positions in the converted text. Each
+// stops at the zero that ends the text at the latest, so none needs a bounds
+// check of its own; the parser compares the position with the end after.
+// They test one character at a time. The runs of a layout are short, and
+// where the processor predicts a loop's exit, the parsing after the loop
+// starts early; after a vector scan, it would wait for the scan's result.
 
-const Reference kAmp = {L"amp;", 4, L'&'};
-const Reference kLt = {L"lt;", 3, L'<'};
-const Reference kGt = {L"gt;", 3, L'>'};
-const Reference kQuot = {L"quot;", 5, L'"'};
-const Reference kApos = {L"apos;", 5, L'\''};
+inline wchar_t* SkipBlanks(wchar_t* p) {
+    while (IsBlank(*p)) ++p;
+    return p;
+}
+
+// Unrolled: names make up much of a layout.
+inline wchar_t* SkipName(wchar_t* p) {
+    for (;;) {
+        if (!IsNameChar(p[0])) return p;
+        if (!IsNameChar(p[1])) return p + 1;
+        if (!IsNameChar(p[2])) return p + 2;
+        if (!IsNameChar(p[3])) return p + 3;
+        p += 4;
+    }
+}
+
+// The characters where a run stops: `stop` is the double quote that closes a
+// value or the "<" after an element's text.
+inline uint64_t RunEnds(wchar_t stop) { return stop == L'"' ? kValueEnds : kTextEnds; }
+
+// The first character at or after `p` that is `stop`, an ampersand or zero.
+// Unrolled, since texts and values make up most of a layout.
+inline wchar_t* FindRunEnd(wchar_t* p, wchar_t stop) {
+    const uint64_t ends = RunEnds(stop);
+    for (;;) {
+        if (EndsRun(p[0], ends)) return p;
+        if (EndsRun(p[1], ends)) return p + 1;
+        if (EndsRun(p[2], ends)) return p + 2;
+        if (EndsRun(p[3], ends)) return p + 3;
+        p += 4;
+    }
+}
+
+// Moves the characters from `read` up to the next `stop`, ampersand or zero
+// left to `write`, and leaves both just past the run. Runs between
+// references are short, so they are copied here rather than by a call.
+inline void MoveRunLeft(wchar_t*& read, wchar_t*& write, wchar_t stop) {
+    const uint64_t ends = RunEnds(stop);
+    while (!EndsRun(*read, ends)) *write++ = *read++;
+}
+
+// At an ampersand: the character the reference there stands for, with
+// `read` moved past the reference. An ampersand that starts none of the five
+// named references stands for itself. Each comparison is made only after the
+// one before it has matched a character other than zero, so none reads past
+// the zero that ends the text.
+inline wchar_t DecodeReference(wchar_t*& read) {
+    const wchar_t* at = read + 1;
+    switch (at[0]) {
+        case L'a':
+            if (at[1] == L'm' && at[2] == L'p' && at[3] == L';') { read += 5; return L'&'; }
+            if (at[1] == L'p' && at[2] == L'o' && at[3] == L's' && at[4] == L';') { read += 6; return L'\''; }
+            break;
+        case L'l':
+            if (at[1] == L't' && at[2] == L';') { read += 4; return L'<'; }
+            break;
+        case L'g':
+            if (at[1] == L't' && at[2] == L';') { read += 4; return L'>'; }
+            break;
+        case L'q':
+            if (at[1] == L'u' && at[2] == L'o' && at[3] == L't' && at[4] == L';') { read += 6; return L'"'; }
+            break;
+        default:
+            break;
+    }
+    read += 1;
+    return L'&';
+}
+
+// Reads a value or an element's text from `read` up to the first `stop`
+// character or the end of the whole text, where it leaves `read`. References
+// are decoded in place: from the first one on, the rest of the run moves
+// left. Returns where the decoded text ends.
+inline wchar_t* ReadText(wchar_t*& read, wchar_t stop) {
+    // Most texts hold no reference: find the end without copying.
+    read = FindRunEnd(read, stop);
+    wchar_t* write = read;
+    while (*read == L'&') {
+        *write++ = DecodeReference(read);
+        MoveRunLeft(read, write, stop);
+    }
+    return write;
+}
+
+#if defined(__SSE2__)
+// Converts UTF-8 up to the first zero byte exactly as ConvertUtf8UntilZero
+// does, and returns the number of wide characters written. ASCII, nearly all
+// of a layout, is widened here sixteen bytes at a time; each run of non-ASCII
+// bytes goes to ConvertUtf8UntilZero. A run is cut only before an ASCII byte,
+// which no multi-byte sequence contains, so each sequence decodes as it would
+// in the whole text. `out` must hold `size` characters.
+size_t ConvertText(const uint8_t* bytes, size_t size, wchar_t* out) {
+    const __m128i zeros = _mm_setzero_si128();
+    size_t read = 0;
+    size_t written = 0;
+    for (;;) {
+        // Each chunk is widened whole: `written` never passes `read`, so the
+        // stores stay within `size` characters, and whatever lands past a
+        // zero or non-ASCII byte is written over afterwards. The loop only
+        // tests for such a byte and finds it after the loop, which keeps the
+        // next load from waiting for the test.
+        unsigned special = 0;
+        while (size - read >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + read));
+            // Bytes from 1 to 0x7F are the only ones above zero as signed bytes.
+            special = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(chunk, zeros))) & 0xFFFFu;
+            __m128i* to = reinterpret_cast<__m128i*>(out + written);
+            const __m128i low = _mm_unpacklo_epi8(chunk, zeros);
+            const __m128i high = _mm_unpackhi_epi8(chunk, zeros);
+            if (sizeof(wchar_t) == 4) {
+                _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zeros));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zeros));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zeros));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zeros));
+            } else {
+                _mm_storeu_si128(to, low);
+                _mm_storeu_si128(to + 1, high);
+            }
+            if (special != 0) break;
+            read += 16;
+            written += 16;
+        }
+        if (special != 0) {
+            const size_t run = static_cast<size_t>(__builtin_ctz(special));
+            read += run;
+            written += run;
+        }
+        while (read < size && bytes[read] != 0 && bytes[read] < 0x80) out[written++] = static_cast<wchar_t>(bytes[read++]);
+        if (read == size || bytes[read] == 0) return written;
+        const size_t start = read;
+        while (read < size && bytes[read] >= 0x80) ++read;
+        written += ConvertUtf8UntilZero(bytes + start, read - start, out + written);
+    }
+}
+#else
+size_t ConvertText(const uint8_t* bytes, size_t size, wchar_t* out) { return ConvertUtf8UntilZero(bytes, size, out); }
+#endif
 
 }  // namespace
 
@@ -79,23 +215,20 @@ const char* MarkupResult::Description() const {
 }
 
 // Parses the wide text in m_text in place. Names, values and texts stay where
-// they are; references shrink them in place. Their terminating zeros are
-// written only after the whole text has parsed, because each terminator
-// lands on a syntax character that the parser still needs to read.
+// they are; references shrink them in place. Each terminating zero is written
+// once the parser has read the character it lands on: the end of an element's
+// name when its start tag has been read, the ends of an attribute's name and
+// value after the value's closing quote, and the end of an element's text
+// after the "<" that follows it.
 class CMarkup::Parser {
 public:
     explicit Parser(CMarkup& doc)
-        : m_doc(doc), m_text(doc.m_text.get()), m_end(doc.m_textLength - 1), m_terminators(doc.m_terminators) {
-        m_terminators.clear();
-    }
+        : m_doc(doc), m_text(doc.m_text.get()), m_end(doc.m_textLength - 1), m_textEnd(m_text + m_end) {}
 
     MarkupResult Run() {
         MarkupResult result;
         result.status = ParseDocument();
         result.offset = m_pos;
-        if (result.status == MarkupStatus::Ok) {
-            for (uint32_t at : m_terminators) m_text[at] = L'\0';
-        }
         return result;
     }
 
@@ -107,7 +240,14 @@ private:
     bool AtEnd() const { return m_pos >= m_end; }
     wchar_t Current() const { return m_text[m_pos]; }
     wchar_t At(size_t pos) const { return pos < m_end ? m_text[pos] : L'\0'; }
-    void SkipBlanks() { while (IsBlank(m_text[m_pos])) ++m_pos; }
+    void SkipBlanks() { m_pos = static_cast<size_t>(::SkipBlanks(m_text + m_pos) - m_text); }
+    size_t PositionOf(const wchar_t* p) const { return static_cast<size_t>(p - m_text); }
+
+    // Stops at `p` with `status`, so that the result reports where.
+    MarkupStatus StopAt(const wchar_t* p, MarkupStatus status) {
+        m_pos = PositionOf(p);
+        return status;
+    }
 
     // At "<": where the next non-blank character after it is "?" or "!",
     // skips the declaration or comment and returns true.
@@ -116,10 +256,16 @@ private:
         while (look < m_end && IsBlank(m_text[look])) ++look;
         const wchar_t kind = At(look);
         if (kind != L'?' && kind != L'!') return false;
-        const wchar_t* close = kind == L'?' ? L"?>" : L"->";
-        for (size_t i = look + 1; i + 1 < m_end; ++i) {
-            if (m_text[i] == close[0] && m_text[i + 1] == close[1]) {
-                m_pos = i + 2;
+        // The first character of the closing "?>" or "->" is looked for with
+        // the library's search; the ">" after it is checked here.
+        const wchar_t closeFirst = kind == L'?' ? L'?' : L'-';
+        const wchar_t* const end = m_textEnd;
+        for (const wchar_t* p = m_text + look + 1; p < end; ++p) {
+            p = std::wmemchr(p, closeFirst, static_cast<size_t>(end - p));
+            if (p == nullptr) break;
+            // p is before the end, so p[1] is at most the zero at the end.
+            if (p[1] == L'>') {
+                m_pos = PositionOf(p + 2);
                 return true;
             }
         }
@@ -127,76 +273,6 @@ private:
         error = MarkupStatus::UnterminatedMarkup;
         return true;
     }
-
-    uint32_t ReadName() {
-        const wchar_t* p = m_text + m_pos;
-        for (;;) {
-            if (!IsNameChar(p[0])) break;
-            if (!IsNameChar(p[1])) { p += 1; break; }
-            if (!IsNameChar(p[2])) { p += 2; break; }
-            if (!IsNameChar(p[3])) { p += 3; break; }
-            p += 4;
-        }
-        const size_t start = m_pos;
-        m_pos = static_cast<size_t>(p - m_text);
-        return static_cast<uint32_t>(m_pos - start);
-    }
-
-    // Decodes references from m_pos up to the first `stop` character (or the
-    // end), shifting the text left in place. Returns the decoded length.
-    // `stop` is the double quote of a value or the "<" after a text.
-    uint32_t ReadText(wchar_t stop) {
-        const uint8_t ends = stop == L'"' ? kEndsValue : kEndsText;
-        const size_t start = m_pos;
-        // Most texts hold no reference: find the end without copying.
-        SkipTextRun(ends);
-        size_t write = m_pos;
-        // From the first reference on, runs between references move left.
-        while (m_text[m_pos] == L'&') {
-            const Reference* match = MatchReference(m_pos + 1);
-            m_text[write++] = match != nullptr ? match->character : L'&';
-            m_pos += match != nullptr ? 1 + match->length : 1;
-            const size_t run = m_pos;
-            SkipTextRun(ends);
-            std::wmemmove(m_text + write, m_text + run, m_pos - run);
-            write += m_pos - run;
-        }
-        return static_cast<uint32_t>(write - start);
-    }
-
-    // Moves past text up to a character of the `ends` class: the run's own
-    // end, an ampersand or the end of the whole text. Unrolled, since texts
-    // and values make up most of a layout.
-    void SkipTextRun(uint8_t ends) {
-        const wchar_t* p = m_text + m_pos;
-        for (;;) {
-            if (HasClass(p[0], ends)) break;
-            if (HasClass(p[1], ends)) { p += 1; break; }
-            if (HasClass(p[2], ends)) { p += 2; break; }
-            if (HasClass(p[3], ends)) { p += 3; break; }
-            p += 4;
-        }
-        m_pos = static_cast<size_t>(p - m_text);
-    }
-
-    // The named reference starting at `at` (just after the ampersand), or null.
-    const Reference* MatchReference(size_t at) const {
-        const Reference* candidate = nullptr;
-        switch (m_text[at]) {
-            case L'a': candidate = m_text[at + 1] == L'm' ? &kAmp : &kApos; break;
-            case L'l': candidate = &kLt; break;
-            case L'g': candidate = &kGt; break;
-            case L'q': candidate = &kQuot; break;
-            default: return nullptr;
-        }
-        // The zero at m_end stops the comparison before it can run past the text.
-        for (size_t i = 1; i < candidate->length; ++i) {
-            if (m_text[at + i] != candidate->name[i]) return nullptr;
-        }
-        return candidate;
-    }
-
-    void Terminate(uint32_t start, uint32_t length) { m_terminators.push_back(start + length); }
 
     MarkupStatus ParseDocument() {
         uint32_t lastTopLevel = kNone;
@@ -230,8 +306,13 @@ private:
 
         while (!stack.empty()) {
             SkipBlanks();
-            if (AtEnd()) return EndInsideElement(stack);
+            if (AtEnd()) {
+                EndPendingText();
+                return EndInsideElement(stack);
+            }
             if (Current() != L'<') return MarkupStatus::ExpectedStartTag;
+            // Nothing reads this "<" again, so the text before it may end here.
+            EndPendingText();
             if (At(m_pos + 1) == L'/') {
                 status = ParseEndTag(stack.back());
                 if (status != MarkupStatus::Ok) return status;
@@ -265,23 +346,23 @@ private:
 
     // At "<" of a start tag. Creates the element, links it after
     // `previousSibling` (or as first child of `parent`) and reads its
-    // attributes. An element with content is pushed on `stack`.
+    // attributes. An element with content is pushed on `stack`. The tag is
+    // read through a local position, stored back where it ends or fails.
     MarkupStatus ParseStartTag(uint32_t parent, uint32_t previousSibling, bool& selfClosed, std::vector<Open>& stack) {
-        ++m_pos;
-        SkipBlanks();
-        const uint32_t nameStart = static_cast<uint32_t>(m_pos);
-        const uint32_t nameLength = ReadName();
-        if (AtEnd()) return nameLength > 0 ? MarkupStatus::NameRunsToEnd : MarkupStatus::ExpectedStartTag;
-        if (nameLength == 0) return MarkupStatus::ExpectedStartTag;
+        wchar_t* const end = m_textEnd;
+        wchar_t* const name = ::SkipBlanks(m_text + m_pos + 1);
+        wchar_t* p = SkipName(name);
+        const uint32_t nameLength = static_cast<uint32_t>(p - name);
+        if (p >= end) return StopAt(p, nameLength > 0 ? MarkupStatus::NameRunsToEnd : MarkupStatus::ExpectedStartTag);
+        if (nameLength == 0) return StopAt(p, MarkupStatus::ExpectedStartTag);
 
         const uint32_t index = static_cast<uint32_t>(m_doc.m_elements.size());
         Element element;
-        element.name = nameStart;
+        element.name = static_cast<uint32_t>(PositionOf(name));
         element.value = m_emptyIndex;
         element.parent = parent;
         element.firstAttribute = static_cast<uint32_t>(m_doc.m_attributes.size());
         m_doc.m_elements.push_back(element);
-        Terminate(nameStart, nameLength);
         if (previousSibling != kNone) {
             m_doc.m_elements[previousSibling].sibling = index;
         } else if (parent != kNone) {
@@ -290,89 +371,105 @@ private:
 
         selfClosed = false;
         // "/>" directly after the name is read as ">": the element is open.
-        if (Current() == L'/' && At(m_pos + 1) == L'>') {
-            m_pos += 2;
+        // p is before the end, so p[1] is at most the zero at the end.
+        if (p[0] == L'/' && p[1] == L'>') {
+            name[nameLength] = L'\0';
             stack.push_back({index, kNone, nameLength});
-            return MarkupStatus::Ok;
+            return StopAt(p + 2, MarkupStatus::Ok);
         }
+        uint32_t attributeCount = 0;
         for (;;) {
-            SkipBlanks();
-            if (AtEnd()) return MarkupStatus::BadTagEnd;
-            const wchar_t c = Current();
+            p = ::SkipBlanks(p);
+            if (p >= end) return StopAt(p, MarkupStatus::BadTagEnd);
+            const wchar_t c = *p;
             if (c == L'>') {
-                ++m_pos;
+                name[nameLength] = L'\0';
+                m_doc.m_elements[index].attributeCount = attributeCount;
                 stack.push_back({index, kNone, nameLength});
-                return MarkupStatus::Ok;
+                return StopAt(p + 1, MarkupStatus::Ok);
             }
             if (c == L'/') {
-                if (At(m_pos + 1) != L'>') return MarkupStatus::BadTagEnd;
-                m_pos += 2;
+                if (p[1] != L'>') return StopAt(p, MarkupStatus::BadTagEnd);
+                name[nameLength] = L'\0';
+                m_doc.m_elements[index].attributeCount = attributeCount;
                 selfClosed = true;
-                return MarkupStatus::Ok;
+                return StopAt(p + 2, MarkupStatus::Ok);
             }
-            if (!IsNameChar(c)) return MarkupStatus::BadTagEnd;
-            MarkupStatus status = ParseAttribute(m_doc.m_elements[index]);
-            if (status != MarkupStatus::Ok) return status;
+            if (!IsNameChar(c)) return StopAt(p, MarkupStatus::BadTagEnd);
+
+            // An attribute: name, "=", and a value in double quotes, with
+            // white space allowed around the "=".
+            wchar_t* const attributeName = p;
+            wchar_t* const attributeNameEnd = SkipName(p);
+            if (attributeNameEnd >= end) return StopAt(attributeNameEnd, MarkupStatus::NameRunsToEnd);
+            // Layouts rarely put white space around the "=", so it is looked
+            // for only where the expected character is not there.
+            p = attributeNameEnd;
+            if (*p != L'=') p = ::SkipBlanks(p);
+            if (*p != L'=') return StopAt(p, MarkupStatus::ExpectedEquals);
+            ++p;
+            if (*p != L'"') p = ::SkipBlanks(p);
+            if (*p != L'"') return StopAt(p, MarkupStatus::ExpectedQuote);
+            wchar_t* const value = ++p;
+            wchar_t* const valueEnd = ReadText(p, L'"');
+            if (p >= end) return StopAt(p, MarkupStatus::UnterminatedValue);
+            ++p;
+            // Attributes past the lookup limit are parsed but not kept.
+            if (attributeCount < CMarkupNode::kMaxAttributes) {
+                m_doc.m_attributes.push_back(
+                    {static_cast<uint32_t>(PositionOf(attributeName)), static_cast<uint32_t>(PositionOf(value))});
+                ++attributeCount;
+                *attributeNameEnd = L'\0';
+                *valueEnd = L'\0';
+            }
         }
     }
 
-    MarkupStatus ParseAttribute(Element& element) {
-        const uint32_t nameStart = static_cast<uint32_t>(m_pos);
-        const uint32_t nameLength = ReadName();
-        if (AtEnd()) return MarkupStatus::NameRunsToEnd;
-        SkipBlanks();
-        if (Current() != L'=') return MarkupStatus::ExpectedEquals;
-        ++m_pos;
-        SkipBlanks();
-        if (Current() != L'"') return MarkupStatus::ExpectedQuote;
-        ++m_pos;
-        const uint32_t valueStart = static_cast<uint32_t>(m_pos);
-        const uint32_t valueLength = ReadText(L'"');
-        if (AtEnd()) return MarkupStatus::UnterminatedValue;
-        ++m_pos;
-        // Attributes past the lookup limit are parsed but not kept.
-        if (element.attributeCount < CMarkupNode::kMaxAttributes) {
-            m_doc.m_attributes.push_back({nameStart, valueStart});
-            ++element.attributeCount;
-            Terminate(nameStart, nameLength);
-            Terminate(valueStart, valueLength);
-        }
-        return MarkupStatus::Ok;
-    }
-
-    // The text of an element runs from its start tag to the first "<".
+    // The text of an element runs from its start tag to the first "<". Its
+    // end is written once that "<" has been read (EndPendingText).
     void ReadElementText(const Open& open) {
-        const uint32_t start = static_cast<uint32_t>(m_pos);
-        const uint32_t length = ReadText(L'<');
-        if (length > 0) {
-            m_doc.m_elements[open.element].value = start;
-            Terminate(start, length);
+        wchar_t* const start = m_text + m_pos;
+        wchar_t* read = start;
+        wchar_t* const end = ReadText(read, L'<');
+        m_pos = PositionOf(read);
+        if (end != start) {
+            m_doc.m_elements[open.element].value = static_cast<uint32_t>(PositionOf(start));
+            m_pendingTextEnd = end;
         }
     }
 
-    // At "</".
+    // Writes the end of the last element text read. With no text pending
+    // this rewrites the zero at the end of the whole text.
+    void EndPendingText() {
+        *m_pendingTextEnd = L'\0';
+        m_pendingTextEnd = m_textEnd;
+    }
+
+    // At "</". The name must be the open element's name, whole: compared
+    // character by character, and not followed by another name character.
     MarkupStatus ParseEndTag(const Open& open) {
-        m_pos += 2;
-        SkipBlanks();
-        const size_t nameStart = m_pos;
-        const uint32_t nameLength = ReadName();
-        const Element& element = m_doc.m_elements[open.element];
-        if (nameLength != open.nameLength ||
-            std::wmemcmp(m_text + nameStart, m_text + element.name, nameLength) != 0) {
-            return MarkupStatus::EndTagMismatch;
+        wchar_t* const name = ::SkipBlanks(m_text + m_pos + 2);
+        const wchar_t* const openName = m_text + m_doc.m_elements[open.element].name;
+        // Every character of openName is a name character, never zero, so
+        // the comparison stops at the zero at the end at the latest.
+        uint32_t matched = 0;
+        while (matched < open.nameLength && name[matched] == openName[matched]) ++matched;
+        wchar_t* p = name + matched;
+        if (matched < open.nameLength || IsNameChar(*p)) {
+            return StopAt(SkipName(name), MarkupStatus::EndTagMismatch);
         }
-        SkipBlanks();
-        if (Current() != L'>') return MarkupStatus::EndTagMismatch;
-        ++m_pos;
-        return MarkupStatus::Ok;
+        p = ::SkipBlanks(p);
+        if (*p != L'>') return StopAt(p, MarkupStatus::EndTagMismatch);
+        return StopAt(p + 1, MarkupStatus::Ok);
     }
 
     CMarkup& m_doc;
     wchar_t* m_text;
-    size_t m_end;   // the text proper ends here; m_text[m_end] is the shared empty text
+    size_t m_end;           // the text proper ends here; m_text[m_end] is the shared empty text
+    wchar_t* m_textEnd;     // m_text + m_end
     size_t m_pos = 0;
     uint32_t m_emptyIndex = static_cast<uint32_t>(m_end);
-    std::vector<uint32_t>& m_terminators;   // kept by the document, so its room is reused
+    wchar_t* m_pendingTextEnd = m_textEnd;   // where the last element text read ends
 };
 
 bool CMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
@@ -395,7 +492,7 @@ bool CMarkup::LoadFromMem(const uint8_t* bytes, size_t size, int encoding) {
         m_text.reset(new wchar_t[size + 1]);
         m_textCapacity = size + 1;
     }
-    const size_t length = ConvertUtf8UntilZero(bytes, size, m_text.get());
+    const size_t length = ConvertText(bytes, size, m_text.get());
     m_text[length] = L'\0';   // the shared empty text, one past the end
     m_textLength = length + 1;
     m_result = Parser(*this).Run();

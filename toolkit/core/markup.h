@@ -115,8 +115,7 @@ private:
     size_t m_textLength = 0;
     std::vector<Element> m_elements;
     std::vector<Attribute> m_attributes;
-    // The parser's scratch lists, kept for their room.
-    std::vector<uint32_t> m_terminators;
+    // The parser's scratch list, kept for its room.
     std::vector<OpenElement> m_openElements;
     MarkupResult m_result;
 };
