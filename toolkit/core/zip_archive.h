@@ -7,6 +7,10 @@
 // read from the bytes is checked against the buffer, so any input is safe to
 // open and extract from.
 //
+// An archive object serves one thread at a time: extraction keeps the last
+// error and zlib's inflate state in it. A reader on another thread opens an
+// archive object of its own over the same bytes.
+//
 // Entry names are found the way layouts and image descriptions name them:
 // every backslash in the wanted name reads as a forward slash, the ASCII
 // letters compare without regard to case, and the first match in
