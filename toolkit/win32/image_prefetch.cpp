@@ -6,6 +6,12 @@
 
 #include "toolkit/core/zip_archive.h"
 
+namespace {
+
+constexpr unsigned kWorkerStackBytes = 256 * 1024;
+
+}  // namespace
+
 CImagePrefetch::~CImagePrefetch() { Clear(); }
 
 bool CImagePrefetch::Start(const uint8_t* data, size_t size, std::vector<Request> requests) {
@@ -18,7 +24,10 @@ bool CImagePrefetch::Start(const uint8_t* data, size_t size, std::vector<Request
         slot.request = std::move(request);
         m_slots.push_back(std::move(slot));
     }
-    const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CImagePrefetch::Run, this, 0, nullptr);
+    // Decoding needs little stack; reserving the program's default for it
+    // would only add to the process's memory.
+    const uintptr_t thread = ::_beginthreadex(nullptr, kWorkerStackBytes, &CImagePrefetch::Run, this,
+                                              STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == 0) {
         // No worker: nothing is pending and every image loads on first use.
         m_slots.clear();
