@@ -181,12 +181,30 @@ void BenchRepaint() {
     };
     bench::Require(alphaBlend(), "AlphaBlend failed");
     const double blendTime = bench::TimeOf(alphaBlend);
+
+    // The system's share of every repaint of a see-through window: handing
+    // an already painted bitmap of the window's size to UpdateLayeredWindow.
+    RECT placed = {};
+    ::GetWindowRect(hwnd, &placed);
+    POINT origin = {placed.left, placed.top};
+    SIZE size = {kLoginWidth, kLoginHeight};
+    POINT sourceOrigin = {0, 0};
+    auto update = [&] {
+        return ::UpdateLayeredWindow(hwnd, nullptr, &origin, &size, target.GetDC(), &sourceOrigin, 0,
+                                     const_cast<BLENDFUNCTION*>(&blend), ULW_ALPHA) != FALSE;
+    };
+    bench::Require(update(), "UpdateLayeredWindow failed");
+    const double updateTime = bench::TimeOf(update);
     ::SelectObject(source, sourceOld);
     ::DeleteDC(source);
     ::DeleteObject(background.bitmap);
 
     bench::ReportRatio("full repaint login window 1235x728 see-through (Wine)", repaintTime, "one AlphaBlend",
                        blendTime, kRepaintGoal);
+    char updateText[32];
+    std::printf("  extra, not the figure: UpdateLayeredWindow alone with a painted bitmap: %s (%.2fx one AlphaBlend)\n",
+                bench::FormatSeconds(updateTime, updateText), updateTime / blendTime);
+    std::fflush(stdout);
     ::DestroyWindow(hwnd);
 }
 
