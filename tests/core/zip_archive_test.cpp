@@ -215,6 +215,7 @@ TEST_CASE("entry names: backslash reads as slash, ASCII letters ignore case, fir
         if (c.narrow != nullptr && narrow >= 0) {
             REQUIRE(archive.Extract(narrow, 1024, out));
             CHECK(AsText(out) == c.narrow);
+            CHECK(archive.GetEntrySize(narrow) == out.size());   // the size the directory gives
         }
         if (c.wide != nullptr && wide >= 0) {
             REQUIRE(archive.Extract(wide, 1024, out));
@@ -223,6 +224,9 @@ TEST_CASE("entry names: backslash reads as slash, ASCII letters ignore case, fir
     }
     CHECK(archive.FindEntry(static_cast<const char*>(nullptr)) == -1);
     CHECK(archive.FindEntry(static_cast<const wchar_t*>(nullptr)) == -1);
+    // Not found, or past the entries: no size.
+    CHECK(archive.GetEntrySize(-1) == 0);
+    CHECK(archive.GetEntrySize(archive.GetEntryCount()) == 0);
 }
 
 TEST_CASE("stored and deflated entries extract to their original bytes") {

@@ -89,10 +89,11 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
         uint32_t askedMask;
     };
     const Case cases[] = {
-        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, kMagentaMask},   // from the worker
-        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, 0},              // another mask: loaded anew
+        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", kMagentaMask},   // from the worker
+        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", 0},              // another mask: loaded anew
+        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, kMagentaMask},      // small: loaded on first use
         {L"quad.png", Fixture::kQuad, 0},
-        {L"file='absent.png'", L"absent.png", 0},                               // nothing to load
+        {L"file='absent.png'", L"absent.png", 0},                                  // nothing to load
     };
     for (const Case& c : cases) {
         CAPTURE(c.askedMask);

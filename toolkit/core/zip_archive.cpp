@@ -233,6 +233,11 @@ int CZipArchive::FindEntry(const char* name) const {
     return -1;
 }
 
+uint32_t CZipArchive::GetEntrySize(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return 0;
+    return m_entries[static_cast<size_t>(index)].uncompressedSize;
+}
+
 int CZipArchive::FindEntry(const wchar_t* name) const {
     if (name == nullptr) return -1;
     // On the stack: a lookup allocates nothing.

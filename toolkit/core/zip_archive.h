@@ -61,6 +61,9 @@ public:
     // Wide overload: a name of kMaxNameChars + 1 characters or more, or one
     // holding any character from 0x80 up, is not found.
     int FindEntry(const wchar_t* name) const;
+    // The uncompressed size the directory gives entry `index`; 0 for an index
+    // out of range.
+    uint32_t GetEntrySize(int index) const;
 
     // Extracts entry `index` into `out`, replacing its contents; an index of
     // -1 (as FindEntry answers) fails with NotFound. Fails with TooLarge when

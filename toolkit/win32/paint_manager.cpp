@@ -223,12 +223,16 @@ const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wcha
 
 namespace {
 
-// Adds the package images of a background description to `requests`, each
-// name once, leaving out those `cache` holds already.
-void AddImageRequests(const wchar_t* description, const CImageCache& cache,
+// Package images smaller than this decode faster than a worker thread starts.
+constexpr uint32_t kMinPrefetchBytes = 64 * 1024;
+
+// Adds the large package images of a background description to `requests`,
+// each name once, leaving out those `cache` holds already.
+void AddImageRequests(const wchar_t* description, const CImageCache& cache, const CZipArchive& archive,
                       std::vector<CImagePrefetch::Request>& requests) {
     for (const ImageDrawItem& item : ReadImageDescription(description)) {
         if (!item.resType.IsEmpty() || cache.Find(item.name.GetData()) != nullptr) continue;
+        if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;
         const bool listed = std::any_of(requests.begin(), requests.end(),
                                         [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
         if (!listed) requests.push_back(CImagePrefetch::Request{item.name, item.mask});
@@ -247,7 +251,7 @@ void CPaintManagerUI::PrefetchImages() {
     while (!pending.empty()) {
         CControlUI* control = pending.back();
         pending.pop_back();
-        AddImageRequests(control->GetBkImage().GetData(), m_images, requests);
+        AddImageRequests(control->GetBkImage().GetData(), m_images, process.archive, requests);
         if (CContainerUI* container = control->AsContainer()) {
             for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
         }
@@ -270,7 +274,7 @@ void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
         const CMarkupNode node = pending.back();
         pending.pop_back();
         if (!node.IsValid()) continue;
-        AddImageRequests(node.GetAttributeValue(L"bkimage"), m_images, requests);
+        AddImageRequests(node.GetAttributeValue(L"bkimage"), m_images, process.archive, requests);
         pending.push_back(node.GetSibling());
         pending.push_back(node.GetChild());
     }

@@ -115,8 +115,9 @@ public:
     // LoadImageBitmap); null when it cannot be loaded, which files nothing.
     // In a see-through window every image loaded gets the alpha flag.
     const tagTImageInfo* GetImageEx(const wchar_t* name, const wchar_t* resType = nullptr, uint32_t mask = 0);
-    // Starts loading the package images that the controls' backgrounds name
-    // on a worker thread, so that the first paint finds them decoded. An
+    // Starts loading the large package images (64 KB and more) that the
+    // controls' backgrounds name on a worker thread, so that the first paint
+    // finds them decoded. An
     // image asked for with the mask its background gives is then taken from
     // the worker (waiting for it if need be); anything else loads as usual.
     void PrefetchImages();
