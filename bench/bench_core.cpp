@@ -29,14 +29,10 @@
 namespace {
 
 constexpr double kMarkupGoal = 1.2;
-constexpr double kImageGoal = 1.15;
 // Per extra button, the cost at 1,000 extra buttons over the cost at 100:
 // linear growth keeps this near 1.
 constexpr double kLinearityGoal = 1.5;
-// The same goal as the Windows figure of the layout build.
-constexpr double kLayoutBuildGoal = 2.0;
 
-constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
 // Largest PNG entry read from the package.
 constexpr size_t kMaxPngBytes = size_t(64) << 20;
 constexpr int kGameWidth = 1286;
@@ -98,7 +94,7 @@ void BenchImage(const std::string& packagePath) {
         std::vector<uint8_t> bytes;
         PixelImage image;
         return archive.Extract("loginBg.png", kMaxPngBytes, bytes) &&
-               DecodeImage(bytes.data(), bytes.size(), kLoginBgMask, image) == ImageStatus::Ok;
+               DecodeImage(bytes.data(), bytes.size(), bench::kLoginBgMask, image) == ImageStatus::Ok;
     };
     bench::Require(load(), "loginBg.png does not load");
     auto decodeAlone = [&] {
@@ -110,7 +106,7 @@ void BenchImage(const std::string& packagePath) {
     bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
 
     bench::ReportRatio("image load loginBg.png (native, same core code)", bench::TimeOf(load), "stb_image decode",
-                       bench::TimeOf(decodeAlone), kImageGoal);
+                       bench::TimeOf(decodeAlone), bench::kImageGoal);
 }
 
 // The game window's control tree with `extra` more title-bar buttons.
@@ -221,7 +217,7 @@ void BenchLayoutBuild(const std::string& packagePath) {
 
     const double readTime = bench::TimeOf(read);
     bench::ReportRatio("layout build playGameWindow.xml from package (native, core only)", bench::TimeOf(build),
-                       "markup read alone", readTime, kLayoutBuildGoal);
+                       "markup read alone", readTime, bench::kLayoutBuildGoal);
 }
 
 }  // namespace

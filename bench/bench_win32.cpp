@@ -26,13 +26,10 @@
 
 namespace {
 
-constexpr double kLayoutBuildGoal = 2.0;
-constexpr double kImageGoal = 1.15;
 constexpr double kRepaintGoal = 1.5;
 
 // The width the Window element of playGameWindow.xml gives its window.
 constexpr int kGameLayoutWidth = 634;
-constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
 constexpr int kLoginWidth = 1235;
 constexpr int kLoginHeight = 728;
 constexpr DWORD kSeeThroughStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -80,7 +77,7 @@ void BenchLayoutBuild(HWND host) {
 
     const double readTime = bench::TimeOf(read);
     bench::ReportRatio("layout build playGameWindow.xml from package (Wine)", bench::TimeOf(build),
-                       "markup read alone", readTime, kLayoutBuildGoal);
+                       "markup read alone", readTime, bench::kLayoutBuildGoal);
     char ours[32];
     std::printf("  extra, not the figure: the same build with a live window attached (window work included): %s\n",
                 bench::FormatSeconds(bench::TimeOf(buildWithWindow), ours));
@@ -113,7 +110,7 @@ void BenchImageLoad() {
                    "loginBg.png is not in the package");
     auto load = [] {
         LoadedImageBitmap image;
-        if (LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, image) != ImageLoadStatus::Ok) return false;
+        if (LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, image) != ImageLoadStatus::Ok) return false;
         ::DeleteObject(image.bitmap);
         return true;
     };
@@ -126,7 +123,7 @@ void BenchImageLoad() {
     };
     bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
     bench::ReportRatio("image load loginBg.png incl. bitmap (Wine)", bench::TimeOf(load), "stb_image decode",
-                       bench::TimeOf(decodeAlone), kImageGoal);
+                       bench::TimeOf(decodeAlone), bench::kImageGoal);
 }
 
 // The login layout alone in a see-through window of the login window's
@@ -168,7 +165,7 @@ void BenchRepaint() {
     const double repaintTime = bench::TimeOf(repaint);
 
     LoadedImageBitmap background;
-    bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, background) == ImageLoadStatus::Ok,
+    bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, background) == ImageLoadStatus::Ok,
                    "loginBg.png does not load");
     HDC source = ::CreateCompatibleDC(nullptr);
     HGDIOBJ sourceOld = ::SelectObject(source, background.bitmap);

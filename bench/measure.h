@@ -15,6 +15,12 @@
 
 namespace bench {
 
+// The goals of the figures measured in both programs, and the mask login.xml
+// gives the image both load.
+constexpr double kImageGoal = 1.15;
+constexpr double kLayoutBuildGoal = 2.0;
+constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;
+
 // Runs per timing; the median of these is reported.
 constexpr int kRuns = 7;
 // Shortest run: an operation is repeated until one run takes at least this long.

@@ -13,9 +13,11 @@
 
 namespace {
 
-bool DrawOver(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description) {
+// Draws a description over the whole canvas; `targetClear` as DrawImageString takes it.
+bool DrawOver(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description,
+              bool* targetClear = nullptr) {
     const RECT all = {0, 0, canvas.Width(), canvas.Height()};
-    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description);
+    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description, nullptr, targetClear);
 }
 
 constexpr uint32_t kRed = 0xFFFF0000u;
@@ -213,11 +215,6 @@ TEST_CASE("an image that cannot be loaded is not drawn and the others still are"
 
 namespace {
 
-bool DrawOnto(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description, bool* targetClear) {
-    const RECT all = {0, 0, canvas.Width(), canvas.Height()};
-    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description, nullptr, targetClear);
-}
-
 bool SamePixels(CDibCanvas& a, CDibCanvas& b, std::string& where) {
     for (int y = 0; y < a.Height(); ++y) {
         for (int x = 0; x < a.Width(); ++x) {
@@ -256,15 +253,15 @@ TEST_CASE("on an all-zero canvas the first alpha image gives the pixels blending
         REQUIRE(copied.Create(c.width, c.height));
         REQUIRE(blended.Create(c.width, c.height));
         bool clear = true;
-        CHECK(DrawOnto(copied, manager, c.description, &clear));
+        CHECK(DrawOver(copied, manager, c.description, &clear));
         CHECK_FALSE(clear);
-        CHECK(DrawOnto(blended, manager, c.description, nullptr));
+        CHECK(DrawOver(blended, manager, c.description, nullptr));
         std::string where;
         CHECK_MESSAGE(SamePixels(copied, blended, where), where);
 
         // A second image over the first is blended over it, not copied.
-        CHECK(DrawOnto(copied, manager, c.description, &clear));
-        CHECK(DrawOnto(blended, manager, c.description, nullptr));
+        CHECK(DrawOver(copied, manager, c.description, &clear));
+        CHECK(DrawOver(blended, manager, c.description, nullptr));
         CHECK_MESSAGE(SamePixels(copied, blended, where), where);
     }
 }
@@ -281,7 +278,7 @@ TEST_CASE("the all-zero promise lets a kept-size part be copied and nothing else
         REQUIRE(canvas.Create(2, 1));
         FillCanvas(canvas, kBlue);
         bool targetClear = clear;
-        CHECK(DrawOnto(canvas, manager, Fixture::kSpot, &targetClear));
+        CHECK(DrawOver(canvas, manager, Fixture::kSpot, &targetClear));
         if (clear) {
             CHECK(canvas.GetPixel(1, 0) == halfMagenta);
         } else {

@@ -28,17 +28,28 @@ std::vector<uint8_t> BitsOf(HBITMAP bitmap) {
     return bits != nullptr ? std::vector<uint8_t>(bits, bits + size) : std::vector<uint8_t>();
 }
 
-// Whether `taken` is the very image loading on first use makes for `name`.
-void CheckSameAsDirectLoad(const LoadedImageBitmap& taken, const wchar_t* name, uint32_t mask) {
+// Whether a bitmap of `width` by `height` with the alpha flag `alpha` is the
+// very image loading on first use makes for `name` with `mask`; a see-through
+// window sets the alpha flag of every image.
+void CheckSameAsDirectLoad(HBITMAP bitmap, int width, int height, bool alpha, const wchar_t* name, uint32_t mask,
+                           bool seeThrough = false) {
     LoadedImageBitmap direct;
     REQUIRE(LoadImageBitmap(name, nullptr, mask, direct) == ImageLoadStatus::Ok);
-    CHECK(taken.width == direct.width);
-    CHECK(taken.height == direct.height);
-    CHECK(taken.alpha == direct.alpha);
-    const std::vector<uint8_t> bits = BitsOf(taken.bitmap);
+    CHECK(width == direct.width);
+    CHECK(height == direct.height);
+    CHECK(alpha == (direct.alpha || seeThrough));
+    const std::vector<uint8_t> bits = BitsOf(bitmap);
     CHECK_FALSE(bits.empty());
     CHECK(bits == BitsOf(direct.bitmap));
     ::DeleteObject(direct.bitmap);
+}
+
+void CheckSameAsDirectLoad(const LoadedImageBitmap& taken, const wchar_t* name, uint32_t mask) {
+    CheckSameAsDirectLoad(taken.bitmap, taken.width, taken.height, taken.alpha, name, mask);
+}
+
+void CheckSameAsDirectLoad(const tagTImageInfo& record, const wchar_t* name, uint32_t mask, bool seeThrough) {
+    CheckSameAsDirectLoad(record.hBitmap, record.nX, record.nY, record.alphaChannel, name, mask, seeThrough);
 }
 
 std::vector<CImagePrefetch::Request> Requests(std::initializer_list<CImagePrefetch::Request> list) { return list; }
@@ -114,13 +125,10 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
                 CHECK(record == nullptr);
                 continue;
             }
-            REQUIRE(record != nullptr);
-            CHECK(record->nX == direct.width);
-            CHECK(record->nY == direct.height);
-            CHECK(record->alphaChannel == (direct.alpha || bkTrans));
-            CHECK(record->dwMask == c.askedMask);
-            CHECK(BitsOf(record->hBitmap) == BitsOf(direct.bitmap));
             ::DeleteObject(direct.bitmap);
+            REQUIRE(record != nullptr);
+            CHECK(record->dwMask == c.askedMask);
+            CheckSameAsDirectLoad(*record, c.name, c.askedMask, bkTrans);
         }
     }
 }
@@ -134,12 +142,6 @@ TEST_CASE("before the window exists, a layout's backgrounds are read from the pa
         manager.PrefetchLayoutImages(layout);
         const tagTImageInfo* record = manager.GetImageEx(L"loginBg.png", nullptr, kLoginBgMask);
         REQUIRE(record != nullptr);
-        LoadedImageBitmap direct;
-        REQUIRE(LoadImageBitmap(L"loginBg.png", nullptr, kLoginBgMask, direct) == ImageLoadStatus::Ok);
-        CHECK(record->nX == direct.width);
-        CHECK(record->nY == direct.height);
-        CHECK(record->alphaChannel == direct.alpha);
-        CHECK(BitsOf(record->hBitmap) == BitsOf(direct.bitmap));
-        ::DeleteObject(direct.bitmap);
+        CheckSameAsDirectLoad(*record, L"loginBg.png", kLoginBgMask, false);
     }
 }
