@@ -1,16 +1,16 @@
 # MicroClient: the two everyday commands.
-#   make demo   set up, build, and run the shell under Wine (screenshots in build/win32/demo)
-#   make test   set up, build both presets and run every test
+#   make demo   set up, build, and run the shell under Wine (screenshots in build/ARCH/demo)
+#   make test   set up, build every preset and run every test this host can run
 #   make bench  build the benchmark programs and print every figure with its ratio
 #   make fuzz   run every fuzz target for ten minutes (FUZZ_SECONDS=n to change)
-.PHONY: all setup build build-native build-win32 test test-native test-win32 demo clean
+.PHONY: all setup build build-native build-win32 build-win64 test test-native test-win32 test-win64 demo clean
 
 all: build
 
 setup:
 	@sh tools/setup.sh
 
-build: build-native build-win32
+build: build-native build-win32 build-win64
 
 build-native: setup
 	cmake --preset native >/dev/null
@@ -20,12 +20,13 @@ build-win32: setup
 	cmake --preset win32 >/dev/null
 	cmake --build --preset win32
 
-# Both suites always run; the Windows suite comes last so that CTest's summary ends the output.
-test: build
-	@status=0; \
-	ctest --preset native || status=1; \
-	sh cmake/with-display.sh ctest --preset win32 || status=1; \
-	exit $$status
+build-win64: setup
+	cmake --preset win64 >/dev/null
+	cmake --build --preset win64
+
+# Which Windows suites run, and why, is said at the start and again at the end.
+test: setup
+	@sh tools/test.sh
 
 test-native: build-native
 	ctest --preset native
@@ -33,8 +34,13 @@ test-native: build-native
 test-win32: build-win32
 	sh cmake/with-display.sh ctest --preset win32
 
-demo: build-win32
-	sh cmake/with-display.sh sh tools/demo.sh build/win32
+test-win64: build-win64
+	sh cmake/with-display.sh ctest --preset win64
+
+# The 32-bit shell where this host runs 32-bit programs, otherwise the 64-bit
+# build under 64-bit Wine; the first line says which and why.
+demo: setup
+	@sh tools/demo.sh
 
 FUZZ_SECONDS ?= 600
 .PHONY: fuzz
@@ -45,13 +51,8 @@ clean:
 	rm -rf build
 
 # The native core benchmark first, then the Windows ones under Wine in a
-# prefix of their own. Timings depend on the machine's load.
+# prefix of their own, for the build chosen as for the demo. Timings depend
+# on the machine's load.
 .PHONY: bench
 bench: setup
-	cmake --preset native >/dev/null
-	cmake --build --preset native --target bench_core
-	cmake --preset win32 >/dev/null
-	cmake --build --preset win32 --target MicroClient bench_win32 MicroClient_startup bench_bare_window
-	build/native/bench/bench_core skin build/native/bench/skin.zip
-	WINEPREFIX=$(CURDIR)/build/win32/bench/wineprefix sh cmake/with-display.sh sh -c \
-	    'build/win32/wine-run.sh build/win32/bench/bench_win32.exe && python3 bench/run_win32.py build/win32'
+	@sh bench/run.sh

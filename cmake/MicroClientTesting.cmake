@@ -17,7 +17,8 @@ endif()
 
 # mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
 # Builds a test program and registers it with CTest. Windows test programs run
-# through the Wine wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR).
+# through the Wine wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and
+# carry the label "wine", which every test that needs Wine carries.
 function(mc_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
     # The shared test runner is compiled once for all test programs.
@@ -36,6 +37,9 @@ function(mc_add_test)
         target_link_options(${T_NAME} PRIVATE -static -mconsole)
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+    if(WIN32)
+        list(APPEND T_LABELS wine)
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 240)
     endif()

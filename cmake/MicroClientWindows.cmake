@@ -1,4 +1,5 @@
-# The 32-bit Windows build: the shell, its Windows tests and the Wine wrapper.
+# The Windows build, 32-bit (the shipped shell) or 64-bit from the same
+# sources: the shell, its Windows tests and the Wine wrapper.
 add_compile_options(-Wall -Wextra)
 # SSE2 (every x86 processor since 2004, and required by Windows 8 and later)
 # lets the compiler work on several pixels at once in image decoding and
@@ -8,6 +9,16 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 
 # zlib is linked statically from libz-mingw-w64-dev so the shell needs no zlib DLL.
 find_library(MC_ZLIB_STATIC NAMES libz.a REQUIRED)
+
+# Which Wine runs this tree's programs: 32-bit Wine for the i686 build,
+# 64-bit Wine for the x86_64 build.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(MC_WINE_ARCH win64)
+    set(MC_MANIFEST_ARCH amd64)
+else()
+    set(MC_WINE_ARCH win32)
+    set(MC_MANIFEST_ARCH x86)
+endif()
 
 # The Wine wrapper with this build tree's private prefix baked in.
 set(MC_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -55,6 +66,11 @@ function(mc_add_skin_package)
 endfunction()
 
 set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
+
+# The manifest names the processor the program is built for: 64-bit Windows
+# refuses to start a program whose manifest says x86.
+set(MC_MANIFEST ${CMAKE_BINARY_DIR}/MicroClient.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest.in ${MC_MANIFEST} @ONLY)
 mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR})
 add_custom_target(mc_skin_package DEPENDS ${MC_SKIN_PACKAGE})
 
@@ -80,7 +96,7 @@ function(mc_add_shell_resources target)
     # The package is made in the top directory; targets elsewhere wait for it.
     add_dependencies(${target} mc_skin_package)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-        "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest")
+        "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${MC_MANIFEST}")
 endfunction()
 
 include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)

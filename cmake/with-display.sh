@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a command with an X display: the caller's, or a private Xvfb started for
 # the whole command and stopped afterwards (together with the Wine server of
-# WINEPREFIX, if one is set).
+# WINEPREFIX, if it and MC_WINE_ARCH are set).
 set -e
 if [ -n "$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
@@ -13,7 +13,7 @@ done
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
-    if [ -n "$WINEPREFIX" ] && [ -d "$WINEPREFIX" ]; then WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 || true; fi
+    if [ -n "$WINEPREFIX" ] && [ -n "$MC_WINE_ARCH" ]; then sh "$(dirname "$0")/wine-prefix.sh" kill || true; fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
 }

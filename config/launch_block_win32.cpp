@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "toolkit/core/pe_image.h"
@@ -13,18 +12,6 @@ namespace {
 constexpr DWORD kModulePathChars = 260;
 const wchar_t kOpenErrorText[] = L"资源文件不存在，打开错误";
 const wchar_t kMessageCaption[] = L"提示";
-
-uint32_t ReadU32(const uint8_t* base, size_t offset) {
-    uint32_t value;
-    std::memcpy(&value, base + offset, sizeof value);
-    return value;
-}
-
-uint16_t ReadU16(const uint8_t* base, size_t offset) {
-    uint16_t value;
-    std::memcpy(&value, base + offset, sizeof value);
-    return value;
-}
 
 void ShowOpenError(const CUIString& path) {
     CUIString text(kOpenErrorText);
@@ -41,14 +28,17 @@ void GetModulePath(CUIString& path) {
 }
 
 uint32_t GetImageDataEnd() {
-    // The loader has mapped and checked these headers; the section table of a
-    // 32-bit image follows the 224-byte optional header.
-    const uint8_t* image = reinterpret_cast<const uint8_t*>(GetModuleHandleW(nullptr));
-    const uint8_t* nt = image + ReadU32(image, pe::kLfanewOffset);
-    const uint16_t count = ReadU16(nt, pe::kSectionCountOffset);
-    if (count == 0) return 0;
-    const uint8_t* last = nt + pe::kSectionTableOffset + (count - 1u) * pe::kSectionEntrySize;
-    return ReadU32(last, pe::kSectionRawPointerOffset) + ReadU32(last, pe::kSectionRawSizeOffset);
+    // The loader maps the headers as one read-only region at the module's
+    // base; the PE reader checks them within that region. Raw section data
+    // is not part of the mapping, so only the headers are checked.
+    const void* base = GetModuleHandleW(nullptr);
+    MEMORY_BASIC_INFORMATION region = {};
+    if (VirtualQuery(base, &region, sizeof region) == 0) return 0;
+    const size_t mapped = region.RegionSize - (static_cast<const uint8_t*>(base) -
+                                               static_cast<const uint8_t*>(region.BaseAddress));
+    PeImageInfo info;
+    if (ReadPeHeaders(static_cast<const uint8_t*>(base), mapped, info) != PeStatus::Ok) return 0;
+    return info.dataEnd;
 }
 
 void ReadLaunchBlock(const CUIString& path, std::string& text) {

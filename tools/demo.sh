@@ -1,15 +1,31 @@
 #!/bin/sh
-# Runs the shell under Wine against a small demo site served on the loopback
-# interface, saves a screenshot of every window it shows into BUILD/demo and
-# ends it cleanly. Needs an X display (the Makefile provides one).
-#   tools/demo.sh BUILD_DIR
+# make demo: runs the shell under Wine against a small demo site served on
+# the loopback interface, saves a screenshot of every window it shows into
+# build/ARCH/demo and ends it cleanly.
+#   tools/demo.sh              choose the build, build what the demo needs, play it
+#   tools/demo.sh play BUILD   play the demo of a built tree (needs an X display)
+# The 32-bit shell is shown where this host runs 32-bit programs, otherwise
+# the 64-bit build under 64-bit Wine (tools/wine-arch.sh says which and why).
 set -e
-build=$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" != play ]; then
+    cd "$here"
+    arch=$(sh tools/wine-arch.sh choose)
+    export MC_WINE_ARCH=$arch WINEPREFIX="$here/build/$arch/wineprefix"
+    # Wine must start before the build is worth doing.
+    sh cmake/wine-prefix.sh init
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch" --target MicroClient mc-winctl mc_pack_host
+    exec sh cmake/with-display.sh sh tools/demo.sh play "build/$arch"
+fi
+
+build=$(cd "${2:?usage: demo.sh play BUILD_DIR}" && pwd)
 out="$build/demo"
 mkdir -p "$out"
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree="
-sh "$here/cmake/wine-prefix.sh" init
+: "${MC_WINE_ARCH:?}" "${WINEPREFIX:?}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree="
+wine() { sh "$here/cmake/wine-prefix.sh" run "$@"; }
 winctl() { wine "$build/tests/system/mc-winctl.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # The demo site: the login page, the game page and the customer-service page.
@@ -53,7 +69,7 @@ wait_exit() {
 # 1. The login window with the login page frame over its web area.
 stamp login "$site/login.html"
 echo "demo: starting the shell with the login page $site/login.html"
-wine "$out/login.exe" &
+sh "$here/cmake/wine-prefix.sh" run "$out/login.exe" &
 shell=$!
 login=$(winctl wait qelvo Vantrel 30000) || fail "the login window did not appear (is another copy of the shell running?)"
 frame=$(winctl wait qelvo PiskWindow 10000) || fail "the login page frame did not appear"
@@ -69,7 +85,7 @@ echo "demo: the login window closed and the shell exited with code 0"
 # 2. A login address that holds the hand-off keyword opens the game window.
 stamp game "$site/play.html?account=demo&client=pc"
 echo "demo: starting the shell with a login address that opens the game"
-wine "$out/game.exe" &
+sh "$here/cmake/wine-prefix.sh" run "$out/game.exe" &
 shell=$!
 game=$(winctl wait qelvo qelvo 30000) || fail "the game window did not appear"
 sleep 3

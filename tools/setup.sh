@@ -3,8 +3,8 @@
 # that is already there. Safe to run any number of times.
 set -e
 
-packages="cmake make python3 g++-mingw-w64-i686 libz-mingw-w64-dev libstb-dev doctest-dev zlib1g-dev \
-clang libclang-rt-14-dev wine wine32:i386 xvfb xauth x11-utils imagemagick osslsigncode openssl libpugixml-dev"
+packages="cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev doctest-dev zlib1g-dev \
+clang libclang-rt-14-dev wine wine32:i386 wine64 fonts-wqy-microhei xvfb xauth x11-utils imagemagick osslsigncode openssl libpugixml-dev"
 
 missing=""
 for p in $packages; do

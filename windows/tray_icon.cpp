@@ -3,7 +3,7 @@
 #include <cstring>
 
 static_assert(sizeof(NOTIFYICONDATAW) == CTrayIcon::kRecordSize,
-              "the notification record must be the full 956-byte structure");
+              "the notification record must be the full structure, hBalloonIcon included");
 
 CTrayIcon::CTrayIcon() {
     std::memset(&m_nid, 0, sizeof(m_nid));

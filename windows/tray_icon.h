@@ -10,8 +10,14 @@ constexpr UINT WM_TRAYICON = WM_USER + 1;
 
 class CTrayIcon {
 public:
-    // The size of the full record of Windows Vista and later.
+    // The size of the full record of Windows Vista and later (up to and
+    // including hBalloonIcon): 956 bytes in the 32-bit shell; the 64-bit
+    // build's record is larger because its handles are.
+#ifdef _WIN64
+    static constexpr DWORD kRecordSize = 976;
+#else
     static constexpr DWORD kRecordSize = 956;
+#endif
 
     CTrayIcon();
     ~CTrayIcon();

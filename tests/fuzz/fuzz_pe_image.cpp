@@ -9,9 +9,13 @@
 #include "toolkit/core/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PeImageInfo headers;
+    const PeStatus headerStatus = ReadPeHeaders(data, size, headers);
     PeImageInfo info;
     if (ReadPeImage(data, size, info) != PeStatus::Ok) return 0;
     if (info.dataEnd > size || info.sectionCount == 0 || info.contentEnd < info.dataEnd) std::abort();
+    // A whole image's headers read alone give the same E.
+    if (headerStatus != PeStatus::Ok || headers.dataEnd != info.dataEnd || headers.kind != info.kind) std::abort();
 
     // The bytes at E, as the shell reads them: at most 256, to the first zero.
     const size_t available = size - info.dataEnd;

@@ -26,7 +26,8 @@ def data_end(path):
         data = f.read()
     nt = struct.unpack_from("<I", data, 0x3C)[0]
     count = struct.unpack_from("<H", data, nt + 6)[0]
-    last = nt + 248 + (count - 1) * 40
+    optional_size = struct.unpack_from("<H", data, nt + 20)[0]
+    last = nt + 24 + optional_size + (count - 1) * 40
     size, pointer = struct.unpack_from("<II", data, last + 16)
     return pointer + size
 

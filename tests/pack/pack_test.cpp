@@ -77,21 +77,27 @@ const Bytes kImage = PeFixture().Build();
 }  // namespace
 
 TEST_CASE("stamp writes login, \"|\", service and one zero byte at E of a copy, and show reads it back") {
-    TempDir dir;
-    const std::string input = dir / "shell.exe", output = dir / "stamped.exe";
-    WriteBytes(input, kImage);
+    // The shipped 32-bit shell and the 64-bit build alike.
+    for (PeKind kind : kBothPeKinds) {
+        CAPTURE(PeKindText(kind));
+        TempDir dir;
+        const Bytes image = PeFixture(kind).Build();
+        const std::string input = dir / "shell.exe", output = dir / "stamped.exe";
+        WriteBytes(input, image);
 
-    const Run stamp = Stamp("http://login.example/", "http://help.example/", input, output);
-    REQUIRE(stamp.exit == PackExit::Ok);
-    CHECK(stamp.err.empty());
-    CHECK(ReadBytes(output) == Concat(kImage, std::string("http://login.example/|http://help.example/") + '\0'));
-    CHECK(ReadBytes(input) == kImage);
-    CHECK(dir.Entries() == std::vector<std::string>{"shell.exe", "stamped.exe"});
+        const Run stamp = Stamp("http://login.example/", "http://help.example/", input, output);
+        REQUIRE(stamp.exit == PackExit::Ok);
+        CHECK(stamp.err.empty());
+        CHECK(ReadBytes(output) == Concat(image, std::string("http://login.example/|http://help.example/") + '\0'));
+        CHECK(ReadBytes(input) == image);
+        CHECK(dir.Entries() == std::vector<std::string>{"shell.exe", "stamped.exe"});
 
-    const Run show = Pack({"show", output});
-    CHECK(show.exit == PackExit::Ok);
-    CHECK(show.out.find("login page (field 0): http://login.example/\n") != std::string::npos);
-    CHECK(show.out.find("customer service (field 1): http://help.example/\n") != std::string::npos);
+        const Run show = Pack({"show", output});
+        CHECK(show.exit == PackExit::Ok);
+        CHECK(show.out.find(std::string("image: ") + PeKindText(kind)) != std::string::npos);
+        CHECK(show.out.find("login page (field 0): http://login.example/\n") != std::string::npos);
+        CHECK(show.out.find("customer service (field 1): http://help.example/\n") != std::string::npos);
+    }
 }
 
 TEST_CASE("restamping replaces the earlier block and keeps nothing of it") {
@@ -162,9 +168,11 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
     };
     const Case cases[] = {
         {"a text file", Concat({}, "just some text, no image here, long enough to hold a DOS header........"),
-         PackExit::NotImage, "is not a 32-bit PE image: no DOS header"},
-        {"a 64-bit image", [] { PeFixture f; f.magic = 0x20B; return f.Build(); }(), PackExit::NotImage,
-         "not that of a 32-bit (PE32) image"},
+         PackExit::NotImage, "is not a Windows program the shell is built as: no DOS header"},
+        {"an ARM64 image", [] { PeFixture f(PeKind::Pe32Plus); f.machine = 0xAA64; return f.Build(); }(),
+         PackExit::NotImage, "neither for 32-bit x86 (i386) nor for x64 (AMD64)"},
+        {"an AMD64 image with a PE32 header", [] { PeFixture f(PeKind::Pe32Plus); f.magic = 0x10B; return f.Build(); }(),
+         PackExit::NotImage, "does not match the machine"},
         {"a signed image", Concat(signedImage.Build(), "certific"), PackExit::Signed,
          "stamp the unsigned build first, then sign"},
         {"an image with a COFF symbol table", Concat(symbols.Build(), std::string(54, 's')), PackExit::TrailingData,

@@ -1,6 +1,7 @@
-// Builds small 32-bit PE files for tests: just the headers the launch block
-// code reads, a section table and section data of a non-zero filler, so
-// that each test can bend one field and see what the reader makes of it.
+// Builds small PE files for tests, of either kind the shell is built as
+// (PE32 for i386, PE32+ for AMD64): just the headers the launch block code
+// reads, a section table and section data of a non-zero filler, so that each
+// test can bend one field and see what the reader makes of it.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/core/byte_view.h"
 #include "toolkit/core/pe_image.h"
 
 struct FixtureSection {
@@ -16,10 +18,20 @@ struct FixtureSection {
 };
 
 struct PeFixture {
+    explicit PeFixture(PeKind kind = PeKind::Pe32)
+        : machine(kind == PeKind::Pe32 ? pe::kMachineI386 : pe::kMachineAmd64),
+          magic(kind == PeKind::Pe32 ? pe::kOptionalMagic32 : pe::kOptionalMagic64),
+          optionalSize(static_cast<uint16_t>(kind == PeKind::Pe32 ? pe::kOptionalHeaderSize32
+                                                                  : pe::kOptionalHeaderSize64)),
+          directoryCountOffset(kind == PeKind::Pe32 ? pe::kDirectoryCountOffset32 : pe::kDirectoryCountOffset64),
+          directoriesOffset(kind == PeKind::Pe32 ? pe::kDirectoriesOffset32 : pe::kDirectoriesOffset64) {}
+
     uint32_t lfanew = 64;
-    uint16_t machine = pe::kMachineI386;
-    uint16_t magic = pe::kOptionalMagic32;
-    uint16_t optionalSize = static_cast<uint16_t>(pe::kOptionalHeaderSize32);
+    uint16_t machine;
+    uint16_t magic;
+    uint16_t optionalSize;
+    size_t directoryCountOffset;
+    size_t directoriesOffset;
     std::vector<FixtureSection> sections = {{0x200, 0x200}, {0x400, 0x100}};
     uint32_t directoryCount = 16;
     uint32_t certificateOffset = 0;
@@ -28,8 +40,11 @@ struct PeFixture {
     uint32_t symbolCount = 0;
     uint8_t filler = 0xCC;
 
+    // Where the section table starts in the built file.
+    size_t SectionTable() const { return lfanew + pe::kOptionalHeaderOffset + optionalSize; }
+
     std::vector<uint8_t> Build() const {
-        const size_t tableEnd = lfanew + pe::kSectionTableOffset + sections.size() * pe::kSectionEntrySize;
+        const size_t tableEnd = SectionTable() + sections.size() * pe::kSectionEntrySize;
         size_t size = tableEnd;
         for (const FixtureSection& s : sections) size = std::max<size_t>(size, size_t{s.rawPointer} + s.rawSize);
         std::vector<uint8_t> file(size, 0);
@@ -46,23 +61,21 @@ struct PeFixture {
         Put16(file, nt + pe::kOptionalHeaderSizeOffset, optionalSize);
         const size_t optional = nt + pe::kOptionalHeaderOffset;
         Put16(file, optional, magic);
-        Put32(file, optional + pe::kDirectoryCountOffset, directoryCount);
-        const size_t security = optional + pe::kDirectoriesOffset + pe::kSecurityDirectory * pe::kDirectoryEntrySize;
+        Put32(file, optional + directoryCountOffset, directoryCount);
+        const size_t security = optional + directoriesOffset + pe::kSecurityDirectory * pe::kDirectoryEntrySize;
         Put32(file, security, certificateOffset);
         Put32(file, security + 4, certificateSize);
         for (size_t i = 0; i < sections.size(); ++i) {
-            const size_t entry = nt + pe::kSectionTableOffset + i * pe::kSectionEntrySize;
+            const size_t entry = SectionTable() + i * pe::kSectionEntrySize;
             Put32(file, entry + pe::kSectionRawSizeOffset, sections[i].rawSize);
             Put32(file, entry + pe::kSectionRawPointerOffset, sections[i].rawPointer);
         }
         return file;
     }
 
-    static void Put16(std::vector<uint8_t>& file, size_t at, uint16_t v) {
-        file[at] = static_cast<uint8_t>(v);
-        file[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    static void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
+    static void Put16(std::vector<uint8_t>& file, size_t at, uint16_t v) { StoreLe16(file.data() + at, v); }
+    static void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) { StoreLe32(file.data() + at, v); }
 };
+
+// Both kinds, for tests that run once per kind.
+constexpr PeKind kBothPeKinds[] = {PeKind::Pe32, PeKind::Pe32Plus};

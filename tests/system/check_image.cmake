@@ -1,12 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks the shipped executable's headers: a 32-bit GUI program, stripped,
-# importing nothing but Windows' own DLLs.
+# Checks the shell's headers: a GUI program of the build's format (FORMAT:
+# pei-i386 for the shipped 32-bit shell, pei-x86-64 for the 64-bit build),
+# stripped, importing nothing but Windows' own DLLs.
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "objdump could not read ${EXE}")
 endif()
-if(NOT headers MATCHES "file format pei-i386")
-    message(FATAL_ERROR "not a 32-bit Windows image")
+if(NOT headers MATCHES "file format ${FORMAT}")
+    message(FATAL_ERROR "not a Windows image of the format ${FORMAT}")
 endif()
 if(NOT headers MATCHES "Subsystem[ \t]+00000002")
     message(FATAL_ERROR "not a GUI-subsystem program")

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The full record of Windows Vista and later, hBalloonIcon included.
+constexpr DWORD kFullRecordSize = sizeof(void*) == 8 ? 976 : 956;
+
 constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
 constexpr UINT kShowGameCommand = 40006;
 constexpr size_t kTipChars = 128;
@@ -55,7 +58,7 @@ TEST_CASE("the game window registers its icon with the client title as tip, unti
         GameWindow game(kGameAddress);
         owner = game.Handle();
         const NOTIFYICONDATAW& nid = game.Frame().GetTrayIcon().GetRecord();
-        CHECK(nid.cbSize == 956);
+        CHECK(nid.cbSize == kFullRecordSize);
         CHECK(nid.hWnd == owner);
         CHECK(nid.uID == 0);
         CHECK(nid.uFlags == (NIF_ICON | NIF_MESSAGE | NIF_TIP));
@@ -170,7 +173,7 @@ TEST_CASE("tips up to 127 characters are kept whole; a null tip sets no tip flag
     icon.AddIcon(owner.Handle(), SmallProgramIcon(), nullptr);
     CHECK(icon.GetRecord().uFlags == (NIF_ICON | NIF_MESSAGE));
     CHECK(icon.GetRecord().szTip[0] == L'\0');
-    CHECK(icon.GetRecord().cbSize == 956);
+    CHECK(icon.GetRecord().cbSize == kFullRecordSize);
     CHECK(TrayIconRegistered(owner.Handle()));
 }
 

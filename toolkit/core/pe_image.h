@@ -1,59 +1,75 @@
-// Reader of the headers of a 32-bit PE image held as file bytes. It finds E,
-// the file offset where the raw data of the last entry of the section table
-// ends, which is where the launch block is appended. The bytes are untrusted:
-// every offset is checked against the file before it is read, and a file that
-// is not a 32-bit PE image is refused with a reason.
+// Reader of the headers of a PE image. It finds E, the file offset where the
+// raw data of the last entry of the section table ends, which is where the
+// launch block is appended. Two kinds of image are read: the 32-bit shell
+// (machine i386 with a PE32 optional header) and the 64-bit build (AMD64 with
+// PE32+). The bytes are untrusted: every offset is checked before it is
+// read, and anything else is refused with a reason.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Header layout of a 32-bit PE image. The running shell reads its own headers
-// in memory with the same offsets.
 namespace pe {
 constexpr uint32_t kDosMagic = 0x5A4D;              // "MZ"
 constexpr size_t kDosHeaderSize = 64;
 constexpr size_t kLfanewOffset = 0x3C;              // offset of the NT headers
 constexpr uint32_t kNtSignature = 0x00004550;       // "PE\0\0"
-constexpr size_t kFileHeaderOffset = 4;             // after the signature
-constexpr size_t kMachineOffset = 4;                // from the NT headers
+// From the start of the NT headers.
+constexpr size_t kMachineOffset = 4;
 constexpr size_t kSectionCountOffset = 6;
 constexpr size_t kSymbolTableOffset = 12;
 constexpr size_t kSymbolCountOffset = 16;
 constexpr size_t kOptionalHeaderSizeOffset = 20;
-constexpr size_t kOptionalHeaderOffset = 24;
-constexpr size_t kOptionalHeaderSize32 = 224;
-constexpr size_t kSectionTableOffset = 248;         // 4 + 20 + 224
+constexpr size_t kOptionalHeaderOffset = 24;        // 4-byte signature + 20-byte file header
+// The section table follows the optional header: at 24 + SizeOfOptionalHeader,
+// which is 248 for the 224-byte header of a 32-bit image.
 constexpr size_t kSectionEntrySize = 40;
 constexpr size_t kSectionRawSizeOffset = 16;        // SizeOfRawData
 constexpr size_t kSectionRawPointerOffset = 20;     // PointerToRawData
+
 constexpr uint16_t kMachineI386 = 0x014C;
-constexpr uint16_t kOptionalMagic32 = 0x010B;
-// Within the optional header of a 32-bit image.
-constexpr size_t kDirectoryCountOffset = 92;        // NumberOfRvaAndSizes
-constexpr size_t kDirectoriesOffset = 96;
+constexpr uint16_t kMachineAmd64 = 0x8664;
+constexpr uint16_t kOptionalMagic32 = 0x010B;       // PE32
+constexpr uint16_t kOptionalMagic64 = 0x020B;       // PE32+
+constexpr size_t kOptionalHeaderSize32 = 224;
+constexpr size_t kOptionalHeaderSize64 = 240;
+// Within the optional header: NumberOfRvaAndSizes and the data directories,
+// which sit 16 bytes later in PE32+ (its ImageBase and stack sizes are wider).
+constexpr size_t kDirectoryCountOffset32 = 92;
+constexpr size_t kDirectoriesOffset32 = 96;
+constexpr size_t kDirectoryCountOffset64 = 108;
+constexpr size_t kDirectoriesOffset64 = 112;
 constexpr size_t kDirectoryEntrySize = 8;
 constexpr uint32_t kSecurityDirectory = 4;          // the certificate table
 }  // namespace pe
 
+// The two kinds of image the shell is built as.
+enum class PeKind {
+    Pe32,       // i386, PE32: the shipped 32-bit shell
+    Pe32Plus,   // AMD64, PE32+: the 64-bit build
+};
+
 enum class PeStatus {
     Ok,
     NotMz,                  // too short for a DOS header, or no "MZ"
-    LfanewOutOfRange,       // the NT headers would start outside the file
+    LfanewOutOfRange,       // the NT headers would start outside the bytes
     NoPeSignature,          // no "PE\0\0" where the NT headers start
-    NotI386,                // the machine field is not i386
-    NotPe32,                // no optional header with the 32-bit magic 0x10B
-    OptionalHeaderSize,     // the optional header is not the 224 bytes of a 32-bit image
+    UnknownMachine,         // the machine is neither i386 nor AMD64
+    MagicMismatch,          // the optional header's magic is not the machine's (PE32 for i386, PE32+ for AMD64)
+    OptionalHeaderSize,     // the optional header is not 224 bytes (PE32) or 240 bytes (PE32+)
     NoSections,             // the section table has no entries
-    SectionTableOutside,    // the section table runs past the end of the file
+    SectionTableOutside,    // the section table runs past the end of the bytes
     RawDataOverflow,        // PointerToRawData + SizeOfRawData exceeds 32 bits
     RawDataOutside,         // the last section's raw data runs past the end of the file
 };
 
-// One line of text for each status, in step with the enumeration.
+// One line of text for each status.
 const char* PeStatusText(PeStatus status);
+// "PE32 (i386)" or "PE32+ (AMD64)".
+const char* PeKindText(PeKind kind);
 
 struct PeImageInfo {
+    PeKind kind = PeKind::Pe32;
     uint32_t dataEnd = 0;           // E: end of the raw data of the last table entry
     uint64_t contentEnd = 0;        // the end of the headers and of every entry's raw data
     uint16_t sectionCount = 0;
@@ -66,6 +82,12 @@ struct PeImageInfo {
     bool HasSymbolTable() const { return symbolTableOffset != 0 || symbolCount != 0; }
 };
 
-// Reads the headers of the image in data[0, size). On Ok, info is filled;
+// Reads the headers of the file image in data[0, size) and checks that the
+// raw data of the last section lies within it. On Ok, info is filled;
 // otherwise info is left as it was.
 PeStatus ReadPeImage(const uint8_t* data, size_t size, PeImageInfo& info);
+
+// The same reading over headers alone, such as those of a module mapped in
+// memory, where no raw section data follows: everything but RawDataOutside
+// is checked.
+PeStatus ReadPeHeaders(const uint8_t* data, size_t size, PeImageInfo& info);

@@ -1,5 +1,7 @@
 #include "toolkit/core/zip_archive.h"
 
+#include "toolkit/core/byte_view.h"
+
 #include <cstring>
 
 #include <zlib.h>
@@ -65,15 +67,6 @@ const char* const kErrorTexts[] = {
 static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == static_cast<size_t>(ZipError::UnzipFailed) + 1,
               "every ZipError needs a text");
 
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // True when [offset, offset + length) lies inside a buffer of `size` bytes.
 // 64-bit arithmetic: offset and length come from 32-bit fields at most.
 bool FitsIn(uint64_t offset, uint64_t length, uint64_t size) {
@@ -87,8 +80,8 @@ size_t FindEndRecord(const uint8_t* data, size_t size) {
     if (size < kEndRecordSize) return size;
     size_t lowest = size - kEndRecordSize > kMaxCommentLength ? size - kEndRecordSize - kMaxCommentLength : 0;
     for (size_t at = size - kEndRecordSize + 1; at-- > lowest;) {
-        if (ReadU32(data + at) != kEndRecordSignature) continue;
-        size_t commentLength = ReadU16(data + at + kEndCommentLength);
+        if (LoadLe32(data + at) != kEndRecordSignature) continue;
+        size_t commentLength = LoadLe16(data + at + kEndCommentLength);
         if (commentLength <= size - at - kEndRecordSize) return at;
     }
     return size;
@@ -188,11 +181,11 @@ void CZipArchive::Close() {
 
 bool CZipArchive::ReadCentralDirectory(size_t endRecord) {
     const uint8_t* end = m_data + endRecord;
-    uint16_t entriesOnDisk = ReadU16(end + kEndEntriesOnDisk);
-    uint16_t entriesTotal = ReadU16(end + kEndEntriesTotal);
-    uint32_t directorySize = ReadU32(end + kEndDirectorySize);
-    uint32_t directoryOffset = ReadU32(end + kEndDirectoryOffset);
-    bool singleDisk = ReadU16(end + kEndDiskNumber) == 0 && ReadU16(end + kEndDirectoryDisk) == 0 &&
+    uint16_t entriesOnDisk = LoadLe16(end + kEndEntriesOnDisk);
+    uint16_t entriesTotal = LoadLe16(end + kEndEntriesTotal);
+    uint32_t directorySize = LoadLe32(end + kEndDirectorySize);
+    uint32_t directoryOffset = LoadLe32(end + kEndDirectoryOffset);
+    bool singleDisk = LoadLe16(end + kEndDiskNumber) == 0 && LoadLe16(end + kEndDirectoryDisk) == 0 &&
                       entriesOnDisk == entriesTotal;
     if (!singleDisk || entriesTotal == kZip64Count) return false;
     // The directory lies before its end record.
@@ -204,20 +197,20 @@ bool CZipArchive::ReadCentralDirectory(size_t endRecord) {
     for (uint16_t i = 0; i < entriesTotal; ++i) {
         if (!FitsIn(at, kCentralHeaderSize, directoryEnd)) return false;
         const uint8_t* header = m_data + at;
-        if (ReadU32(header) != kCentralSignature) return false;
-        uint16_t nameLength = ReadU16(header + kCentralNameLength);
-        size_t recordSize = kCentralHeaderSize + nameLength + ReadU16(header + kCentralExtraLength) +
-                            ReadU16(header + kCentralCommentLength);
+        if (LoadLe32(header) != kCentralSignature) return false;
+        uint16_t nameLength = LoadLe16(header + kCentralNameLength);
+        size_t recordSize = kCentralHeaderSize + nameLength + LoadLe16(header + kCentralExtraLength) +
+                            LoadLe16(header + kCentralCommentLength);
         if (!FitsIn(at, recordSize, directoryEnd)) return false;
         Entry entry;
         entry.name = header + kCentralHeaderSize;
         entry.nameLength = nameLength;
-        entry.flags = ReadU16(header + kCentralFlags);
-        entry.method = ReadU16(header + kCentralMethod);
-        entry.crc = ReadU32(header + kCentralCrc);
-        entry.compressedSize = ReadU32(header + kCentralCompressedSize);
-        entry.uncompressedSize = ReadU32(header + kCentralUncompressedSize);
-        entry.localHeaderOffset = ReadU32(header + kCentralLocalOffset);
+        entry.flags = LoadLe16(header + kCentralFlags);
+        entry.method = LoadLe16(header + kCentralMethod);
+        entry.crc = LoadLe32(header + kCentralCrc);
+        entry.compressedSize = LoadLe32(header + kCentralCompressedSize);
+        entry.uncompressedSize = LoadLe32(header + kCentralUncompressedSize);
+        entry.localHeaderOffset = LoadLe32(header + kCentralLocalOffset);
         m_entries.push_back(entry);
         at += recordSize;
     }
@@ -291,9 +284,9 @@ ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vect
     // own length; the data follows both.
     if (!FitsIn(entry.localHeaderOffset, kLocalHeaderSize, m_size)) return ZipError::UnzipFailed;
     const uint8_t* local = m_data + entry.localHeaderOffset;
-    if (ReadU32(local) != kLocalSignature) return ZipError::UnzipFailed;
+    if (LoadLe32(local) != kLocalSignature) return ZipError::UnzipFailed;
     uint64_t dataOffset = static_cast<uint64_t>(entry.localHeaderOffset) + kLocalHeaderSize +
-                          ReadU16(local + kLocalNameLength) + ReadU16(local + kLocalExtraLength);
+                          LoadLe16(local + kLocalNameLength) + LoadLe16(local + kLocalExtraLength);
     if (!FitsIn(dataOffset, entry.compressedSize, m_size)) return ZipError::UnzipFailed;
     const uint8_t* data = m_data + dataOffset;
 

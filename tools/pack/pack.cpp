@@ -35,7 +35,7 @@ const char kHelp[] =
     "  0  success\n"
     "  1  wrong command line\n"
     "  2  a file could not be read, written or renamed\n"
-    "  3  the file is not a 32-bit PE image\n"
+    "  3  the file is not a 32-bit (PE32, i386) or 64-bit (PE32+, AMD64) image\n"
     "  4  an address cannot be written into the block\n"
     "  5  the image is signed\n"
     "  6  other data than an earlier block follows the image\n"
@@ -113,8 +113,9 @@ PackExit LoadImage(const std::string& path, std::vector<uint8_t>& file, PeImageI
         return Report(err, Refuse(PackExit::Io, "cannot read " + path + ": " + error, "check the path and its permissions"));
     const PeStatus status = ReadPeImage(file.data(), file.size(), info);
     if (status != PeStatus::Ok)
-        return Report(err, Refuse(PackExit::NotImage, path + " is not a 32-bit PE image: " + PeStatusText(status),
-                                  "give the MicroClient.exe produced by the 32-bit Windows build"));
+        return Report(err, Refuse(PackExit::NotImage,
+                                  path + " is not a Windows program the shell is built as: " + PeStatusText(status),
+                                  "give the MicroClient.exe of the 32-bit build (or of the 64-bit build)"));
     return PackExit::Ok;
 }
 
@@ -216,6 +217,7 @@ PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return PackExit::NoBlock;
     }
     out << path << ": launch block at offset " << Hex(info.dataEnd) << ", " << text.size() << " bytes\n";
+    out << "image: " << PeKindText(info.kind) << "\n";
     out << "text: " << Escape(text) << "\n";
     if (text.size() > kLaunchBlockMaxText)
         out << "note: no zero byte within the first " << kLaunchBlockReadSize << " bytes; the block is malformed\n";
@@ -251,7 +253,7 @@ StampCheck CheckStampable(const std::vector<uint8_t>& file, const PeImageInfo& i
         return Refuse(PackExit::TrailingData,
                       "the image carries a COFF symbol table at offset " + Hex(info.symbolTableOffset) +
                           " that the block would overwrite",
-                      "stamp the stripped executable (link with -s, or run i686-w64-mingw32-strip first)");
+                      "stamp the stripped executable (link with -s, or run the MinGW strip first)");
     if (info.contentEnd > info.dataEnd)
         return Refuse(PackExit::TrailingData,
                       "the headers or section data run to offset " + Hex(info.contentEnd) +

@@ -14,7 +14,7 @@ enum class PackExit : int {
     Ok = 0,
     Usage = 1,          // wrong command line
     Io = 2,             // a file could not be read, written or renamed
-    NotImage = 3,       // the input is not a 32-bit PE image
+    NotImage = 3,       // the input is neither a PE32 (i386) nor a PE32+ (AMD64) image
     BadAddress = 4,     // an address cannot be written into the block
     Signed = 5,         // the image carries a code signature
     TrailingData = 6,   // other data than an earlier block follows the image

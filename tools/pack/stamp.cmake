@@ -32,6 +32,7 @@ function(mc_pack_host_tool out_var)
             ${CMAKE_SOURCE_DIR}/toolkit/core/pe_image.cpp ${CMAKE_SOURCE_DIR}/config/launch_block.cpp)
         set(headers
             ${MC_PACK_DIR}/pack.h ${MC_PACK_DIR}/pack_file.h ${CMAKE_SOURCE_DIR}/toolkit/core/pe_image.h
+            ${CMAKE_SOURCE_DIR}/toolkit/core/byte_view.h
             ${CMAKE_SOURCE_DIR}/config/launch_block.h ${CMAKE_SOURCE_DIR}/toolkit/core/ui_string.h)
         add_custom_command(OUTPUT ${tool}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools

@@ -1,0 +1,16 @@
+#!/bin/sh
+# make bench: the native core benchmark, then the Windows benchmarks under
+# Wine in a prefix of their own, for the build the demo would use.
+set -e
+cd "$(dirname "$0")/.."
+arch=$(sh tools/wine-arch.sh choose)
+build="build/$arch"
+export MC_WINE_ARCH=$arch WINEPREFIX="$PWD/$build/bench/wineprefix"
+sh cmake/wine-prefix.sh init
+
+cmake --preset native >/dev/null
+cmake --build --preset native --target bench_core
+cmake --preset $arch >/dev/null
+cmake --build --preset $arch --target MicroClient bench_win32 MicroClient_startup bench_bare_window
+build/native/bench/bench_core skin build/native/bench/skin.zip
+sh cmake/with-display.sh sh -c "$build/wine-run.sh $build/bench/bench_win32.exe && python3 bench/run_win32.py $build"
