@@ -109,6 +109,16 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
     return WaitUntil(timeoutMs, [&] { return !::IsWindow(window); });
 }
 
+bool WaitPainted(HWND window, DWORD timeoutMs) {
+    if (!WaitUntil(timeoutMs, [&] { return ::IsWindow(window) && !::GetUpdateRect(window, nullptr, FALSE); }))
+        return false;
+    // The update region empties when the paint handler begins; a message sent
+    // to the window returns once its thread is back in its message loop, so
+    // after the handler has finished.
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, timeoutMs, &ignored) != 0;
+}
+
 std::wstring WindowText(HWND window) {
     wchar_t buffer[512] = {};
     ::GetWindowTextW(window, buffer, 512);

@@ -44,6 +44,10 @@ HWND WaitWindow(DWORD processId, const std::wstring& className, const std::wstri
                 DWORD timeoutMs = kDefaultTimeoutMs);
 // Waits until the process shows a message box (dialog class "#32770") and returns it.
 HWND WaitMessageBox(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
+// Waits until a window has been painted: no part of it is waiting for a
+// paint, and its thread has finished the paint handler. A program's first
+// paint can come late, for instance while a browser control is being made.
+bool WaitPainted(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
 // Waits until a window no longer exists.
 bool WaitGone(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
 

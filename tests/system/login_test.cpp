@@ -23,7 +23,8 @@ struct Shell {
         REQUIRE(login != nullptr);
         frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
         REQUIRE(frame != nullptr);
-        Pause(500);
+        REQUIRE(WaitPainted(frame));
+        REQUIRE(WaitPainted(login));
     }
 };
 
