@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/pack/pe_fixture.h"
+#include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ TEST_CASE("stamp writes login, \"|\", service and one zero byte at E of a copy, 
 
         const Run show = Pack({"show", output});
         CHECK(show.exit == PackExit::Ok);
-        CHECK(show.out.find(std::string("image: ") + PeKindText(kind)) != std::string::npos);
+        CHECK(show.out.find(std::string(": ") + PeKindText(kind) + " image of ") != std::string::npos);
         CHECK(show.out.find("login page (field 0): http://login.example/\n") != std::string::npos);
         CHECK(show.out.find("customer service (field 1): http://help.example/\n") != std::string::npos);
     }
@@ -325,4 +326,47 @@ TEST_CASE("a file too large to be a shell is refused before it is read") {
     CHECK(run.exit == PackExit::Io);
     CHECK(run.err.find("larger than 256 MiB") != std::string::npos);
     CHECK(dir.Entries() == std::vector<std::string>{"huge.exe"});
+}
+
+TEST_CASE("show lists the resources a shell carries and the processor its manifest names") {
+    for (PeKind kind : kBothPeKinds) {
+        CAPTURE(PeKindText(kind));
+        auto make = [](ResourceKey type, ResourceKey name, uint16_t language, const std::string& bytes) {
+            Resource resource;
+            resource.type = type;
+            resource.name = name;
+            resource.language = language;
+            resource.data.assign(bytes.begin(), bytes.end());
+            return resource;
+        };
+        const std::string manifest = kind == PeKind::Pe32 ? "<assemblyIdentity processorArchitecture=\"x86\"/>"
+                                                           : "<assemblyIdentity processorArchitecture=\"amd64\"/>";
+        const std::vector<Resource> resources = {
+            make(ResourceKey::Name(u"ZIPRES"), ResourceKey::Number(101), 1033, "PK\x03\x04"),
+            make(ResourceKey::Number(restype::kMenu), ResourceKey::Number(105), 2052, "menu"),
+            make(ResourceKey::Number(restype::kManifest), ResourceKey::Number(1), 1033, manifest),
+        };
+        const Bytes section = BuildResourceSection(resources, 0x3000);
+        PeFixture fixture(kind);
+        fixture.sections = {{0x200, 0x200, 0x1000}, {0x400, 0x400, 0x3000, section}};
+        fixture.resourceRva = 0x3000;
+        fixture.resourceSize = static_cast<uint32_t>(section.size());
+        TempDir dir;
+        const std::string file = dir / "shell.exe";
+        WriteBytes(file, fixture.Build());
+        const Run run = Pack({"show", file});
+        CHECK(run.exit == PackExit::NoBlock);
+        for (const std::string& line : {std::string("  \"ZIPRES\" 101 language 1033: 4 bytes\n"),
+                                       std::string("  MENU 105 language 2052: 4 bytes\n"),
+                                       std::string("  MANIFEST 1 language 1033: ") + std::to_string(manifest.size()) +
+                                           " bytes, for processor " + (kind == PeKind::Pe32 ? "x86" : "amd64")}) {
+            CAPTURE(line);
+            CHECK(run.out.find(line) != std::string::npos);
+        }
+    }
+    // An image without resources says so instead of listing nothing.
+    TempDir dir;
+    WriteBytes(dir / "bare.exe", kImage);
+    CHECK(Pack({"show", dir / "bare.exe"}).out.find("resources: none (the image has no resource directory)") !=
+          std::string::npos);
 }

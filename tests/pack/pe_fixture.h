@@ -7,14 +7,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/byte_view.h"
 #include "toolkit/core/pe_image.h"
 
 struct FixtureSection {
+    FixtureSection(uint32_t rawPointer_, uint32_t rawSize_, uint32_t virtualAddress_ = 0,
+                   std::vector<uint8_t> contents_ = {})
+        : rawPointer(rawPointer_), rawSize(rawSize_), virtualAddress(virtualAddress_), contents(std::move(contents_)) {}
+
     uint32_t rawPointer;
     uint32_t rawSize;
+    uint32_t virtualAddress;          // 0: the same as rawPointer
+    std::vector<uint8_t> contents;    // the start of the raw data; the rest is filler
 };
 
 struct PeFixture {
@@ -36,6 +43,8 @@ struct PeFixture {
     uint32_t directoryCount = 16;
     uint32_t certificateOffset = 0;
     uint32_t certificateSize = 0;
+    uint32_t resourceRva = 0;
+    uint32_t resourceSize = 0;
     uint32_t symbolTable = 0;
     uint32_t symbolCount = 0;
     uint8_t filler = 0xCC;
@@ -48,8 +57,10 @@ struct PeFixture {
         size_t size = tableEnd;
         for (const FixtureSection& s : sections) size = std::max<size_t>(size, size_t{s.rawPointer} + s.rawSize);
         std::vector<uint8_t> file(size, 0);
-        for (const FixtureSection& s : sections)
+        for (const FixtureSection& s : sections) {
             std::fill(file.begin() + s.rawPointer, file.begin() + s.rawPointer + s.rawSize, filler);
+            std::copy(s.contents.begin(), s.contents.end(), file.begin() + s.rawPointer);
+        }
         Put16(file, 0, pe::kDosMagic);
         Put32(file, pe::kLfanewOffset, lfanew);
         const size_t nt = lfanew;
@@ -65,10 +76,16 @@ struct PeFixture {
         const size_t security = optional + directoriesOffset + pe::kSecurityDirectory * pe::kDirectoryEntrySize;
         Put32(file, security, certificateOffset);
         Put32(file, security + 4, certificateSize);
+        const size_t resources = optional + directoriesOffset + pe::kResourceDirectory * pe::kDirectoryEntrySize;
+        Put32(file, resources, resourceRva);
+        Put32(file, resources + 4, resourceSize);
         for (size_t i = 0; i < sections.size(); ++i) {
             const size_t entry = SectionTable() + i * pe::kSectionEntrySize;
             Put32(file, entry + pe::kSectionRawSizeOffset, sections[i].rawSize);
             Put32(file, entry + pe::kSectionRawPointerOffset, sections[i].rawPointer);
+            Put32(file, entry + pe::kSectionVirtualSizeOffset, sections[i].rawSize);
+            Put32(file, entry + pe::kSectionVirtualAddressOffset,
+                  sections[i].virtualAddress ? sections[i].virtualAddress : sections[i].rawPointer);
         }
         return file;
     }

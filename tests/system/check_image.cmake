@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks the shell's headers: a GUI program of the build's format (FORMAT:
-# pei-i386 for the shipped 32-bit shell, pei-x86-64 for the 64-bit build),
-# stripped, importing nothing but Windows' own DLLs.
+# Checks the shell's file without running it: a GUI program of the build's
+# format (FORMAT: pei-i386 for the shipped 32-bit shell, pei-x86-64 for the
+# 64-bit build), stripped, importing nothing but Windows' own DLLs, carrying
+# its resources with a manifest for its processor (PROCESSOR), and stamped
+# with a launch block, as the build machine's mc-pack (PACK) reads them.
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "objdump could not read ${EXE}")
@@ -38,3 +40,24 @@ foreach(line IN LISTS imports)
     endif()
     message(STATUS "imports ${dll}")
 endforeach()
+
+execute_process(COMMAND ${PACK} show ${EXE} OUTPUT_VARIABLE shown RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "mc-pack show ${EXE} failed (${failed}):\n${shown}")
+endif()
+set(expected
+    "\"ZIPRES\" 101 language 1033: [0-9]+ bytes"
+    "\"XML\" 104 language 1033: [0-9]+ bytes"
+    "GROUP_ICON 103 language 1033: [0-9]+ bytes"
+    "ICON 1 language 1033: [0-9]+ bytes"
+    "MENU 105 language 2052: [0-9]+ bytes"
+    "VERSION 1 language 0: [0-9]+ bytes"
+    "MANIFEST 1 language 1033: [0-9]+ bytes, for processor ${PROCESSOR}\n"
+    "login page \\(field 0\\): about:blank\n"
+    "customer service \\(field 1\\): about:blank\n")
+foreach(line IN LISTS expected)
+    if(NOT shown MATCHES "${line}")
+        message(FATAL_ERROR "mc-pack show does not find \"${line}\" in ${EXE}:\n${shown}")
+    endif()
+endforeach()
+message(STATUS "${shown}")

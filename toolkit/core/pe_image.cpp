@@ -1,5 +1,7 @@
 #include "toolkit/core/pe_image.h"
 
+#include <utility>
+
 #include "toolkit/core/byte_view.h"
 
 namespace {
@@ -38,14 +40,34 @@ PeStatus CheckNtHeaders(const ByteView& bytes, uint64_t nt, const KindLayout*& l
     return PeStatus::Ok;
 }
 
-void ReadCertificateDirectory(const ByteView& bytes, uint64_t nt, const KindLayout& layout, PeImageInfo& info) {
+// The data directories the readers use. The directory count and the
+// directories lie inside the optional header, which the section table check
+// has placed within the bytes; a directory past the count does not exist.
+void ReadDirectories(const ByteView& bytes, uint64_t nt, const KindLayout& layout, PeImageInfo& info) {
     const uint64_t optional = nt + pe::kOptionalHeaderOffset;
-    // The directory count and the directories lie inside the optional
-    // header, which the section table check has placed within the bytes.
-    if (bytes.U32(optional + layout.directoryCountOffset) <= pe::kSecurityDirectory) return;
-    const uint64_t entry = optional + layout.directoriesOffset + pe::kSecurityDirectory * pe::kDirectoryEntrySize;
-    info.certificateOffset = bytes.U32(entry);
-    info.certificateSize = bytes.U32(entry + 4);
+    const uint32_t count = bytes.U32(optional + layout.directoryCountOffset);
+    const auto entry = [&](uint32_t index) {
+        return optional + layout.directoriesOffset + uint64_t{index} * pe::kDirectoryEntrySize;
+    };
+    if (count > pe::kResourceDirectory) {
+        info.resourceRva = bytes.U32(entry(pe::kResourceDirectory));
+        info.resourceSize = bytes.U32(entry(pe::kResourceDirectory) + 4);
+    }
+    if (count > pe::kSecurityDirectory) {
+        info.certificateOffset = bytes.U32(entry(pe::kSecurityDirectory));
+        info.certificateSize = bytes.U32(entry(pe::kSecurityDirectory) + 4);
+    }
+}
+
+PeSection ReadSection(const ByteView& bytes, uint64_t entry) {
+    PeSection section;
+    for (size_t i = 0; i < pe::kSectionNameSize; ++i) section.name[i] = static_cast<char>(bytes.Data()[entry + i]);
+    section.virtualSize = bytes.U32(entry + pe::kSectionVirtualSizeOffset);
+    section.virtualAddress = bytes.U32(entry + pe::kSectionVirtualAddressOffset);
+    section.rawSize = bytes.U32(entry + pe::kSectionRawSizeOffset);
+    section.rawPointer = bytes.U32(entry + pe::kSectionRawPointerOffset);
+    section.characteristics = bytes.U32(entry + pe::kSectionCharacteristicsOffset);
+    return section;
 }
 
 PeStatus Read(const uint8_t* data, size_t size, bool rawDataPresent, PeImageInfo& info) {
@@ -58,32 +80,50 @@ PeStatus Read(const uint8_t* data, size_t size, bool rawDataPresent, PeImageInfo
 
     PeImageInfo found;
     found.kind = layout->kind;
+    found.ntOffset = nt;
     found.sectionCount = bytes.U16(nt + pe::kSectionCountOffset);
     if (found.sectionCount == 0) return PeStatus::NoSections;
     const uint64_t table = nt + pe::kOptionalHeaderOffset + layout->optionalSize;
     if (!bytes.Holds(table, uint64_t{found.sectionCount} * pe::kSectionEntrySize))
         return PeStatus::SectionTableOutside;
+    found.sectionTableOffset = table;
 
     found.contentEnd = table + uint64_t{found.sectionCount} * pe::kSectionEntrySize;
     uint64_t lastEnd = 0;
+    found.sections.reserve(found.sectionCount);
     for (uint32_t i = 0; i < found.sectionCount; ++i) {
-        const uint64_t entry = table + uint64_t{i} * pe::kSectionEntrySize;
-        lastEnd = uint64_t{bytes.U32(entry + pe::kSectionRawPointerOffset)} +
-                  bytes.U32(entry + pe::kSectionRawSizeOffset);
+        const PeSection section = ReadSection(bytes, table + uint64_t{i} * pe::kSectionEntrySize);
+        lastEnd = uint64_t{section.rawPointer} + section.rawSize;
         if (lastEnd > found.contentEnd) found.contentEnd = lastEnd;
+        found.sections.push_back(section);
     }
     if (lastEnd > UINT32_MAX) return PeStatus::RawDataOverflow;
     if (rawDataPresent && lastEnd > bytes.Size()) return PeStatus::RawDataOutside;
     found.dataEnd = static_cast<uint32_t>(lastEnd);
 
-    ReadCertificateDirectory(bytes, nt, *layout, found);
+    const uint64_t optional = nt + pe::kOptionalHeaderOffset;
+    found.sectionAlignment = bytes.U32(optional + pe::kSectionAlignmentOffset);
+    found.fileAlignment = bytes.U32(optional + pe::kFileAlignmentOffset);
+    found.sizeOfImage = bytes.U32(optional + pe::kSizeOfImageOffset);
+    found.sizeOfHeaders = bytes.U32(optional + pe::kSizeOfHeadersOffset);
+    ReadDirectories(bytes, nt, *layout, found);
     found.symbolTableOffset = bytes.U32(nt + pe::kSymbolTableOffset);
     found.symbolCount = bytes.U32(nt + pe::kSymbolCountOffset);
-    info = found;
+    info = std::move(found);
     return PeStatus::Ok;
 }
 
 }  // namespace
+
+bool PeImageInfo::RvaToFileOffset(uint32_t rva, uint32_t length, uint64_t& offset) const {
+    for (const PeSection& section : sections) {
+        const uint64_t start = section.virtualAddress;
+        if (rva < start || uint64_t{rva} + length > start + section.rawSize) continue;
+        offset = uint64_t{section.rawPointer} + (rva - start);
+        return true;
+    }
+    return false;
+}
 
 const char* PeStatusText(PeStatus status) {
     switch (status) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pe {
 constexpr uint32_t kDosMagic = 0x5A4D;              // "MZ"
@@ -33,6 +34,12 @@ constexpr uint16_t kOptionalMagic32 = 0x010B;       // PE32
 constexpr uint16_t kOptionalMagic64 = 0x020B;       // PE32+
 constexpr size_t kOptionalHeaderSize32 = 224;
 constexpr size_t kOptionalHeaderSize64 = 240;
+// Within the optional header, at the same place in both kinds.
+constexpr size_t kSectionAlignmentOffset = 32;
+constexpr size_t kFileAlignmentOffset = 36;
+constexpr size_t kSizeOfImageOffset = 56;
+constexpr size_t kSizeOfHeadersOffset = 60;
+constexpr size_t kCheckSumOffset = 64;
 // Within the optional header: NumberOfRvaAndSizes and the data directories,
 // which sit 16 bytes later in PE32+ (its ImageBase and stack sizes are wider).
 constexpr size_t kDirectoryCountOffset32 = 92;
@@ -40,7 +47,13 @@ constexpr size_t kDirectoriesOffset32 = 96;
 constexpr size_t kDirectoryCountOffset64 = 108;
 constexpr size_t kDirectoriesOffset64 = 112;
 constexpr size_t kDirectoryEntrySize = 8;
+constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kSecurityDirectory = 4;          // the certificate table
+// Within a section table entry.
+constexpr size_t kSectionNameSize = 8;
+constexpr size_t kSectionVirtualSizeOffset = 8;
+constexpr size_t kSectionVirtualAddressOffset = 12;
+constexpr size_t kSectionCharacteristicsOffset = 36;
 }  // namespace pe
 
 // The two kinds of image the shell is built as.
@@ -68,6 +81,16 @@ const char* PeStatusText(PeStatus status);
 // "PE32 (i386)" or "PE32+ (AMD64)".
 const char* PeKindText(PeKind kind);
 
+// One entry of the section table.
+struct PeSection {
+    char name[pe::kSectionNameSize + 1] = {};   // as stored, zero-terminated here
+    uint32_t virtualSize = 0;
+    uint32_t virtualAddress = 0;
+    uint32_t rawSize = 0;
+    uint32_t rawPointer = 0;
+    uint32_t characteristics = 0;
+};
+
 struct PeImageInfo {
     PeKind kind = PeKind::Pe32;
     uint32_t dataEnd = 0;           // E: end of the raw data of the last table entry
@@ -77,6 +100,21 @@ struct PeImageInfo {
     uint32_t certificateSize = 0;
     uint32_t symbolTableOffset = 0; // the COFF symbol table, 0 when stripped
     uint32_t symbolCount = 0;
+    uint32_t sectionAlignment = 0;
+    uint32_t fileAlignment = 0;
+    uint32_t sizeOfImage = 0;
+    uint32_t sizeOfHeaders = 0;
+    uint32_t resourceRva = 0;       // the resource directory, 0 when there is none
+    uint32_t resourceSize = 0;
+    uint64_t ntOffset = 0;          // where the NT headers start in the bytes
+    uint64_t sectionTableOffset = 0;
+    std::vector<PeSection> sections;
+
+    // The file offset of an image range [rva, rva + length) that lies within
+    // the raw data of one section; false when it does not.
+    bool RvaToFileOffset(uint32_t rva, uint32_t length, uint64_t& offset) const;
+    // The file offset of the NT headers' optional header.
+    uint64_t OptionalHeaderOffset() const { return ntOffset + pe::kOptionalHeaderOffset; }
 
     bool HasCertificate() const { return certificateSize != 0 || certificateOffset != 0; }
     bool HasSymbolTable() const { return symbolTableOffset != 0 || symbolCount != 0; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/launch_block.h"
+#include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack_file.h"
 
 namespace {
@@ -24,7 +25,8 @@ const char kHelp[] =
     "        replaced entirely. The result is written to a temporary file beside\n"
     "        the target, checked, renamed into place and read back.\n"
     "        Stamp the stripped executable as linked, before signing it.\n"
-    "show    Prints the block of FILE and the fields the shell takes from it.\n"
+    "show    Prints what FILE carries: its kind, its resources and its launch\n"
+    "        block with the fields the shell takes from it.\n"
     "\n"
     "Addresses: not empty, no \"|\", and together with the separator at most\n"
     "255 bytes. Bytes of 0x80 and above are read by the shell in the ANSI code\n"
@@ -193,6 +195,55 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     return PackExit::Ok;
 }
 
+// A type or name as resource scripts write it: the number, or the name.
+std::string KeyText(const ResourceKey& key) {
+    if (key.IsNumber()) return std::to_string(key.id);
+    std::string text;
+    for (char16_t c : key.text) text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    return "\"" + text + "\"";
+}
+
+std::string TypeText(const ResourceKey& type) {
+    if (!type.IsNumber()) return KeyText(type);
+    switch (type.id) {
+    case restype::kIcon: return "ICON";
+    case restype::kMenu: return "MENU";
+    case restype::kGroupIcon: return "GROUP_ICON";
+    case restype::kVersion: return "VERSION";
+    case restype::kManifest: return "MANIFEST";
+    default: return KeyText(type);
+    }
+}
+
+// The processor a manifest names for the program, or "".
+std::string ManifestProcessor(const std::vector<uint8_t>& manifest) {
+    const std::string text(manifest.begin(), manifest.end());
+    const std::string key = "processorArchitecture=\"";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t end = text.find('"', at + key.size());
+    return end == std::string::npos ? std::string() : text.substr(at + key.size(), end - at - key.size());
+}
+
+void PrintResources(std::ostream& out, const std::vector<uint8_t>& file, const PeImageInfo& info) {
+    std::vector<Resource> resources;
+    const ResourceStatus status = ReadResources(file.data(), file.size(), info, resources);
+    if (status != ResourceStatus::Ok) {
+        out << "resources: none (" << ResourceStatusText(status) << ")\n";
+        return;
+    }
+    out << "resources:\n";
+    for (const Resource& resource : resources) {
+        out << "  " << TypeText(resource.type) << " " << KeyText(resource.name) << " language "
+            << resource.language << ": " << resource.data.size() << " bytes";
+        if (resource.type == ResourceKey::Number(restype::kManifest)) {
+            const std::string processor = ManifestProcessor(resource.data);
+            if (!processor.empty()) out << ", for processor " << processor;
+        }
+        out << "\n";
+    }
+}
+
 void PrintField(std::ostream& out, const char* label, const std::string& text, size_t n) {
     std::string field;
     out << label << ": ";
@@ -207,6 +258,8 @@ PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostr
     PeImageInfo info;
     const PackExit loaded = LoadImage(path, file, info, err);
     if (loaded != PackExit::Ok) return loaded;
+    out << path << ": " << PeKindText(info.kind) << " image of " << file.size() << " bytes\n";
+    PrintResources(out, file, info);
 
     // A certificate table or symbol table that starts right at E is not a block.
     const bool structureAtEnd = (info.HasCertificate() && info.certificateOffset == info.dataEnd) ||
@@ -217,7 +270,6 @@ PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return PackExit::NoBlock;
     }
     out << path << ": launch block at offset " << Hex(info.dataEnd) << ", " << text.size() << " bytes\n";
-    out << "image: " << PeKindText(info.kind) << "\n";
     out << "text: " << Escape(text) << "\n";
     if (text.size() > kLaunchBlockMaxText)
         out << "note: no zero byte within the first " << kLaunchBlockReadSize << " bytes; the block is malformed\n";

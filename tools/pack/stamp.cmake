@@ -27,16 +27,14 @@ function(mc_pack_host_tool out_var)
     set(tool ${CMAKE_BINARY_DIR}/host-tools/mc-pack)
     if(NOT TARGET mc_pack_host)
         find_program(MC_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
-        set(sources
-            ${MC_PACK_DIR}/main.cpp ${MC_PACK_DIR}/pack.cpp ${MC_PACK_DIR}/pack_file.cpp
-            ${CMAKE_SOURCE_DIR}/toolkit/core/pe_image.cpp ${CMAKE_SOURCE_DIR}/config/launch_block.cpp)
-        set(headers
-            ${MC_PACK_DIR}/pack.h ${MC_PACK_DIR}/pack_file.h ${CMAKE_SOURCE_DIR}/toolkit/core/pe_image.h
-            ${CMAKE_SOURCE_DIR}/toolkit/core/byte_view.h
-            ${CMAKE_SOURCE_DIR}/config/launch_block.h ${CMAKE_SOURCE_DIR}/toolkit/core/ui_string.h)
+        # The tool reads images, packages and settings with the shell's own
+        # platform-free core, so it is built from all of it.
+        set(sources ${MC_PACK_DIR}/main.cpp ${MC_PACK_DIR}/pack.cpp ${MC_PACK_DIR}/pack_file.cpp ${MC_CORE_SOURCES})
+        file(GLOB headers CONFIGURE_DEPENDS ${MC_PACK_DIR}/*.h ${CMAKE_SOURCE_DIR}/toolkit/core/*.h
+             ${CMAKE_SOURCE_DIR}/config/*.h)
         add_custom_command(OUTPUT ${tool}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools
-            COMMAND ${MC_HOST_CXX} -std=c++17 -O2 -Wall -I${CMAKE_SOURCE_DIR} ${sources} -o ${tool}
+            COMMAND ${MC_HOST_CXX} -std=c++17 -O2 -Wall -I${CMAKE_SOURCE_DIR} ${sources} -lz -o ${tool}
             DEPENDS ${sources} ${headers}
             COMMENT "Building mc-pack for the build machine"
             VERBATIM)

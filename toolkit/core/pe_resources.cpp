@@ -1,0 +1,322 @@
+#include "toolkit/core/pe_resources.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "toolkit/core/byte_view.h"
+
+namespace {
+
+// A directory table: 16 bytes of header, then its entries, the named ones first.
+constexpr size_t kTableHeaderSize = 16;
+constexpr size_t kNamedCountOffset = 12;
+constexpr size_t kIdCountOffset = 14;
+constexpr size_t kEntrySize = 8;
+// An entry's first field is a number, or with the high bit an offset to a
+// name; its second field is an offset to a data entry, or with the high bit
+// an offset to a table one level down.
+constexpr uint32_t kHighBit = 0x80000000u;
+// A data entry: the image address and size of the bytes, their code page.
+constexpr size_t kDataEntrySize = 16;
+constexpr size_t kDataRvaOffset = 0;
+constexpr size_t kDataSizeOffset = 4;
+constexpr size_t kDataCodePageOffset = 8;
+// Type, name, language.
+constexpr int kLevels = 3;
+// A resource's bytes start at this boundary in a written section.
+constexpr uint32_t kDataAlignment = 8;
+
+class TreeReader {
+public:
+    TreeReader(const uint8_t* file, size_t fileSize, const PeImageInfo& info, const ByteView& section)
+        : m_file(file), m_fileSize(fileSize), m_info(info), m_section(section) {}
+
+    ResourceStatus Read(std::vector<Resource>& out) { return ReadTable(0, 0, out); }
+
+private:
+    ResourceStatus ReadTable(uint32_t offset, int level, std::vector<Resource>& out) {
+        if (!m_visited.insert(offset).second) return ResourceStatus::Loop;
+        if (!m_section.Holds(offset, kTableHeaderSize)) return ResourceStatus::TableOutside;
+        const uint32_t count =
+            uint32_t{m_section.U16(offset + kNamedCountOffset)} + m_section.U16(offset + kIdCountOffset);
+        const uint64_t entries = uint64_t{offset} + kTableHeaderSize;
+        if (!m_section.Holds(entries, uint64_t{count} * kEntrySize)) return ResourceStatus::TableOutside;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint64_t entry = entries + uint64_t{i} * kEntrySize;
+            ResourceKey key;
+            const ResourceStatus named = ReadKey(m_section.U32(entry), key);
+            if (named != ResourceStatus::Ok) return named;
+            m_path[level] = key;
+            const uint32_t target = m_section.U32(entry + 4);
+            const bool isTable = (target & kHighBit) != 0;
+            // Types and names lead to tables; languages lead to data entries.
+            if (isTable != (level < kLevels - 1)) return ResourceStatus::WrongDepth;
+            const ResourceStatus status = isTable ? ReadTable(target & ~kHighBit, level + 1, out)
+                                                  : ReadData(target, out);
+            if (status != ResourceStatus::Ok) return status;
+        }
+        return ResourceStatus::Ok;
+    }
+
+    ResourceStatus ReadKey(uint32_t field, ResourceKey& key) const {
+        if ((field & kHighBit) == 0) {
+            key = ResourceKey::Number(static_cast<uint16_t>(field));
+            return ResourceStatus::Ok;
+        }
+        const uint64_t at = field & ~kHighBit;
+        if (!m_section.Holds(at, 2)) return ResourceStatus::NameOutside;
+        const uint32_t length = m_section.U16(at);
+        if (length == 0 || !m_section.Holds(at + 2, uint64_t{length} * 2)) return ResourceStatus::NameOutside;
+        std::u16string text(length, u'\0');
+        for (uint32_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>(m_section.U16(at + 2 + i * 2));
+        key = ResourceKey::Name(text);
+        return ResourceStatus::Ok;
+    }
+
+    ResourceStatus ReadData(uint32_t offset, std::vector<Resource>& out) {
+        if (!m_section.Holds(offset, kDataEntrySize)) return ResourceStatus::TableOutside;
+        const uint32_t rva = m_section.U32(offset + kDataRvaOffset);
+        const uint32_t size = m_section.U32(offset + kDataSizeOffset);
+        uint64_t fileOffset = 0;
+        if (!m_info.RvaToFileOffset(rva, size, fileOffset) || fileOffset + size > m_fileSize)
+            return ResourceStatus::DataOutside;
+        // Entries may share bytes; a damaged directory that names the same
+        // bytes again and again must not make the reader copy without end.
+        m_dataTotal += size;
+        if (m_dataTotal > m_fileSize) return ResourceStatus::TooMuchData;
+        Resource resource;
+        resource.type = m_path[0];
+        resource.name = m_path[1];
+        if (!m_path[2].IsNumber()) return ResourceStatus::NamedLanguage;
+        resource.language = m_path[2].id;
+        resource.codePage = m_section.U32(offset + kDataCodePageOffset);
+        resource.data.assign(m_file + fileOffset, m_file + fileOffset + size);
+        out.push_back(std::move(resource));
+        return ResourceStatus::Ok;
+    }
+
+    const uint8_t* m_file;
+    size_t m_fileSize;
+    const PeImageInfo& m_info;
+    ByteView m_section;     // from the root table to the end of its section's raw data
+    std::set<uint64_t> m_visited;
+    ResourceKey m_path[kLevels];
+    uint64_t m_dataTotal = 0;
+};
+
+// --- writing ---------------------------------------------------------------
+
+uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// The tree of the sorted resources: for each level, the groups of entries
+// that share the levels above.
+struct Node {
+    ResourceKey key;
+    std::vector<Node> children;   // empty at the language level
+    const Resource* resource = nullptr;
+    uint32_t tableOffset = 0;     // where this node's table (or data entry) is written
+};
+
+void AddToTree(std::vector<Node>& level, const Resource& resource, int depth) {
+    const ResourceKey key = depth == 0   ? resource.type
+                            : depth == 1 ? resource.name
+                                         : ResourceKey::Number(resource.language);
+    if (level.empty() || level.back().key != key) level.push_back(Node{key, {}, nullptr, 0});
+    if (depth == kLevels - 1) {
+        if (level.back().resource == nullptr) level.back().resource = &resource;
+        return;
+    }
+    AddToTree(level.back().children, resource, depth + 1);
+}
+
+class SectionWriter {
+public:
+    explicit SectionWriter(uint32_t sectionRva) : m_rva(sectionRva) {}
+
+    std::vector<uint8_t> Write(const std::vector<Node>& types) {
+        // Tables breadth first, then names, then data entries, then bytes.
+        uint32_t end = kTableHeaderSize + static_cast<uint32_t>(types.size() * kEntrySize);
+        m_root = types;
+        for (Node& type : m_root) {
+            type.tableOffset = end;
+            end += TableSize(type);
+        }
+        for (Node& type : m_root)
+            for (Node& name : type.children) {
+                name.tableOffset = end;
+                end += TableSize(name);
+            }
+        for (const Node& type : m_root) {
+            end = AddName(type.key, end);
+            for (const Node& name : type.children) end = AddName(name.key, end);
+        }
+        end = AlignUp(end, 4);
+        for (Node& type : m_root)
+            for (Node& name : type.children)
+                for (Node& language : name.children) {
+                    language.tableOffset = end;
+                    end += kDataEntrySize;
+                }
+        for (Node& type : m_root)
+            for (Node& name : type.children)
+                for (Node& language : name.children) {
+                    end = AlignUp(end, kDataAlignment);
+                    m_dataOffsets.push_back(end);
+                    end += static_cast<uint32_t>(language.resource->data.size());
+                }
+        m_bytes.assign(end, 0);
+        EmitAll();
+        return std::move(m_bytes);
+    }
+
+private:
+    static uint32_t TableSize(const Node& node) {
+        return kTableHeaderSize + static_cast<uint32_t>(node.children.size() * kEntrySize);
+    }
+
+    uint32_t AddName(const ResourceKey& key, uint32_t end) {
+        if (key.IsNumber() || m_nameOffsets.count(key.text)) return end;
+        end = AlignUp(end, 2);
+        m_nameOffsets[key.text] = end;
+        return end + 2 + static_cast<uint32_t>(key.text.size() * 2);
+    }
+
+    void Emit16(uint32_t at, uint16_t value) { StoreLe16(m_bytes.data() + at, value); }
+    void Emit32(uint32_t at, uint32_t value) { StoreLe32(m_bytes.data() + at, value); }
+
+    void EmitTable(uint32_t at, const std::vector<Node>& entries) {
+        uint16_t named = 0;
+        for (const Node& entry : entries) named += entry.key.IsNumber() ? 0 : 1;
+        Emit16(at + kNamedCountOffset, named);
+        Emit16(at + kIdCountOffset, static_cast<uint16_t>(entries.size() - named));
+        uint32_t entry = at + kTableHeaderSize;
+        for (const Node& node : entries) {
+            Emit32(entry, node.key.IsNumber() ? node.key.id : (m_nameOffsets.at(node.key.text) | kHighBit));
+            Emit32(entry + 4, node.children.empty() ? node.tableOffset : (node.tableOffset | kHighBit));
+            entry += kEntrySize;
+        }
+    }
+
+    void EmitAll() {
+        EmitTable(0, m_root);
+        for (const Node& type : m_root) {
+            EmitTable(type.tableOffset, type.children);
+            for (const Node& name : type.children) EmitTable(name.tableOffset, name.children);
+        }
+        for (const auto& [text, at] : m_nameOffsets) {
+            Emit16(at, static_cast<uint16_t>(text.size()));
+            for (size_t i = 0; i < text.size(); ++i) Emit16(at + 2 + static_cast<uint32_t>(i * 2), text[i]);
+        }
+        size_t next = 0;
+        for (const Node& type : m_root)
+            for (const Node& name : type.children)
+                for (const Node& language : name.children) {
+                    const Resource& resource = *language.resource;
+                    const uint32_t data = m_dataOffsets[next++];
+                    Emit32(language.tableOffset + kDataRvaOffset, m_rva + data);
+                    Emit32(language.tableOffset + kDataSizeOffset, static_cast<uint32_t>(resource.data.size()));
+                    Emit32(language.tableOffset + kDataCodePageOffset, resource.codePage);
+                    std::copy(resource.data.begin(), resource.data.end(), m_bytes.begin() + data);
+                }
+    }
+
+    uint32_t m_rva;
+    std::vector<Node> m_root;
+    std::map<std::u16string, uint32_t> m_nameOffsets;
+    std::vector<uint32_t> m_dataOffsets;
+    std::vector<uint8_t> m_bytes;
+};
+
+bool SameSlot(const Resource& a, const Resource& b) {
+    return a.type == b.type && a.name == b.name && a.language == b.language;
+}
+
+}  // namespace
+
+ResourceKey ResourceKey::Number(uint16_t id) {
+    ResourceKey key;
+    key.id = id;
+    return key;
+}
+
+ResourceKey ResourceKey::Name(const std::u16string& text) {
+    ResourceKey key;
+    key.text = text;
+    return key;
+}
+
+bool ResourceKey::operator<(const ResourceKey& other) const {
+    if (IsNumber() != other.IsNumber()) return !IsNumber();
+    return IsNumber() ? id < other.id : text < other.text;
+}
+
+const char* ResourceStatusText(ResourceStatus status) {
+    switch (status) {
+    case ResourceStatus::Ok: return "a resource directory";
+    case ResourceStatus::NoDirectory: return "the image has no resource directory";
+    case ResourceStatus::DirectoryOutside: return "the resource directory lies outside the sections' data";
+    case ResourceStatus::TableOutside: return "a resource table runs past the end of the resource section";
+    case ResourceStatus::NameOutside: return "a resource name runs past the end of the resource section";
+    case ResourceStatus::Loop: return "the resource directory leads back to a table it has already visited";
+    case ResourceStatus::WrongDepth: return "the resource directory is not three levels (type, name, language) deep";
+    case ResourceStatus::NamedLanguage: return "a resource's language is given by a name instead of a number";
+    case ResourceStatus::DataOutside: return "a resource's bytes lie outside the sections' data";
+    case ResourceStatus::TooMuchData: return "the resources claim more bytes than the file holds";
+    }
+    return "unknown status";
+}
+
+ResourceStatus ReadResources(const uint8_t* data, size_t size, const PeImageInfo& info,
+                             std::vector<Resource>& resources) {
+    if (info.resourceRva == 0) return ResourceStatus::NoDirectory;
+    // The directory's tables, names and data entries lie between its start
+    // and the end of the raw data of the section that holds it.
+    const PeSection* home = nullptr;
+    for (const PeSection& section : info.sections) {
+        if (info.resourceRva >= section.virtualAddress &&
+            uint64_t{info.resourceRva} < uint64_t{section.virtualAddress} + section.rawSize)
+            home = &section;
+    }
+    if (home == nullptr) return ResourceStatus::DirectoryOutside;
+    const uint64_t start = uint64_t{home->rawPointer} + (info.resourceRva - home->virtualAddress);
+    const uint64_t end = std::min<uint64_t>(uint64_t{home->rawPointer} + home->rawSize, size);
+    if (start >= end) return ResourceStatus::DirectoryOutside;
+    const ByteView section(data + start, static_cast<size_t>(end - start));
+
+    std::vector<Resource> found;
+    const ResourceStatus status = TreeReader(data, size, info, section).Read(found);
+    if (status == ResourceStatus::Ok) resources = std::move(found);
+    return status;
+}
+
+void SortResources(std::vector<Resource>& resources) {
+    std::stable_sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
+        if (a.type != b.type) return a.type < b.type;
+        if (a.name != b.name) return a.name < b.name;
+        return a.language < b.language;
+    });
+}
+
+const Resource* FindResource(const std::vector<Resource>& resources, const ResourceKey& type,
+                             const ResourceKey& name) {
+    for (const Resource& resource : resources)
+        if (resource.type == type && resource.name == name) return &resource;
+    return nullptr;
+}
+
+const Resource* FindResource(const std::vector<Resource>& resources, const ResourceKey& type,
+                             const ResourceKey& name, uint16_t language) {
+    for (const Resource& resource : resources)
+        if (resource.type == type && resource.name == name && resource.language == language) return &resource;
+    return nullptr;
+}
+
+std::vector<uint8_t> BuildResourceSection(std::vector<Resource> resources, uint32_t sectionRva) {
+    SortResources(resources);
+    resources.erase(std::unique(resources.begin(), resources.end(), SameSlot), resources.end());
+    std::vector<Node> types;
+    for (const Resource& resource : resources) AddToTree(types, resource, 0);
+    return SectionWriter(sectionRva).Write(types);
+}
