@@ -30,7 +30,7 @@ struct LoggingContainer : CContainerUI {
 
 }  // namespace
 
-TEST_CASE("fonts: document order, 12 pixels without size, no index without a name") {
+TEST_CASE("fonts: document order, 12 pixels without size, no index without a name, an index for an empty one") {
     FakeControlHost host;
     auto root = Build(
         "<Window>"
@@ -43,7 +43,7 @@ TEST_CASE("fonts: document order, 12 pixels without size, no index without a nam
         "</Window>",
         &host);
     REQUIRE(root != nullptr);
-    REQUIRE(host.fonts.size() == 3);
+    REQUIRE(host.fonts.size() == 4);
     const UIFontRequest& a = host.fonts[0];
     CHECK(a.face == L"A");
     CHECK(a.size == 12);
@@ -51,14 +51,18 @@ TEST_CASE("fonts: document order, 12 pixels without size, no index without a nam
     CHECK_FALSE(a.italic);
     CHECK_FALSE(a.underline);
     CHECK_FALSE(a.isDefault);
-    const UIFontRequest& b = host.fonts[1];  // index 1: the nameless fonts took none
+    // An empty name is a name: that font takes index 1, with the default face.
+    const UIFontRequest& empty = host.fonts[1];
+    CHECK(empty.face == L"");
+    CHECK(empty.size == 20);
+    const UIFontRequest& b = host.fonts[2];  // index 2: the font without a name took none
     CHECK(b.face == L"B");
     CHECK(b.size == 15);
     CHECK(b.bold);
     CHECK_FALSE(b.italic);
     CHECK(b.underline);
     CHECK(b.isDefault);
-    const UIFontRequest& c = host.fonts[2];
+    const UIFontRequest& c = host.fonts[3];
     CHECK(c.size == 0);       // a size that is no number reads as 0
     CHECK_FALSE(c.bold);      // only "true" is true
     CHECK(c.italic);
@@ -71,21 +75,27 @@ TEST_CASE("images and default lists among the root's children go to the window")
         "<Image name=\"a.png\" mask=\"#FFFF00FF\" />"
         "<Image name=\"103\" restype=\"ICON\" mask=\"0x10\" />"
         "<Image restype=\"x\" />"
+        "<Image name=\"\" restype=\"empty\" />"
         "<Default name=\"Button\" value=\"width=&quot;10&quot; height=&quot;20&quot;\" />"
         "<Default value=\"width=&quot;1&quot;\" />"
+        "<Default name=\"\" value=\"height=&quot;2&quot;\" />"
         "<Container><Default name=\"Label\" value=\"x\" /><Image name=\"inner.png\" /></Container>"
         "</Window>",
         &host);
     REQUIRE(root != nullptr);
-    REQUIRE(host.images.size() == 2);
+    // Elements without a name do nothing; an empty name is handed on.
+    REQUIRE(host.images.size() == 3);
     CHECK(host.images[0].name == L"a.png");
     CHECK(host.images[0].restype == L"");
     CHECK(host.images[0].mask == 0xFFFF00FFu);
     CHECK(host.images[1].name == L"103");
     CHECK(host.images[1].restype == L"ICON");
     CHECK(host.images[1].mask == 0x10u);
-    REQUIRE(host.defaults.size() == 1);
+    CHECK(host.images[2].name == L"");
+    CHECK(host.images[2].restype == L"empty");
+    REQUIRE(host.defaults.size() == 2);
     CHECK(host.defaults[L"Button"] == L"width=\"10\" height=\"20\"");
+    CHECK(host.defaults[L""] == L"height=\"2\"");
 }
 
 TEST_CASE("a default list applies before the element's own attributes") {

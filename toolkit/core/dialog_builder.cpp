@@ -90,7 +90,8 @@ bool IsNonControlElement(const wchar_t* name) {
     return false;
 }
 
-// A resource element's `name`, "" when it has none; an empty name counts as none.
+// A resource element's `name`. Only an element without the attribute is
+// skipped; an empty name is a name like any other.
 const wchar_t* ResourceName(const CMarkupNode& node) { return node.GetAttributeValue(L"name"); }
 
 void AddFont(const CMarkupNode& node, IControlHost& host) {
@@ -107,8 +108,8 @@ void AddFont(const CMarkupNode& node, IControlHost& host) {
 void ReadResources(const CMarkupNode& root, IControlHost& host) {
     for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         const wchar_t* element = node.GetName();
+        if (!node.HasAttribute(L"name")) continue;
         const wchar_t* name = ResourceName(node);
-        if (*name == L'\0') continue;
         if (NameIs(element, L"Font")) {
             AddFont(node, host);
         } else if (NameIs(element, L"Image")) {
