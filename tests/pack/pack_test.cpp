@@ -12,6 +12,10 @@
 #include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -130,6 +134,12 @@ TEST_CASE("addresses that cannot be written are refused with the reason") {
         {"http://a|b", "http://help", PackExit::BadAddress, "login page address holds \"|\""},
         {"http://login", "|", PackExit::BadAddress, "customer-service address holds \"|\""},
         {std::string("http://a\0b", 10), "http://help", PackExit::BadAddress, "holds a zero byte"},
+        {"http://login\n", "http://help", PackExit::BadAddress, "login page address holds the control character 0x0A"},
+        {"http://login", "http://he\tlp", PackExit::BadAddress,
+         "customer-service address holds the control character 0x09"},
+        {"http://login\x1F", "http://help", PackExit::BadAddress, "holds the control character 0x1F"},
+        {"http://login\x7F", "http://help", PackExit::BadAddress, "holds the control character 0x7F"},
+        {"http://login/\x80\xFF~ !", "http://help", PackExit::Ok, ""},  // high bytes and printable ASCII pass
     };
     for (const Case& c : cases) {
         CAPTURE(c.login);
@@ -141,7 +151,7 @@ TEST_CASE("addresses that cannot be written are refused with the reason") {
         CHECK(run.exit == c.exit);
         CHECK(run.err.find(c.message) != std::string::npos);
         if (c.exit == PackExit::Ok) {
-            CHECK(ReadBytes(output).size() == kImage.size() + 256);
+            CHECK(ReadBytes(output).size() == kImage.size() + c.login.size() + c.service.size() + 2);
         } else {
             CHECK(run.err.find("what to do: ") != std::string::npos);
             CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
@@ -370,3 +380,63 @@ TEST_CASE("show lists the resources a shell carries and the processor its manife
     CHECK(Pack({"show", dir / "bare.exe"}).out.find("resources: none (the image has no resource directory)") !=
           std::string::npos);
 }
+
+TEST_CASE("an output that exists and is not a regular file is refused and left as it is") {
+    TempDir dir;
+    const std::string input = dir / "shell.exe";
+    WriteBytes(input, kImage);
+    fs::create_directory(dir / "folder.exe");
+    std::vector<std::string> outputs = {dir / "folder.exe"};
+#ifndef _WIN32
+    // A named pipe stands in for a device such as /dev/null: renaming over it
+    // would replace the node with a regular file.
+    REQUIRE(mkfifo((dir / "pipe.exe").c_str(), 0600) == 0);
+    outputs.push_back(dir / "pipe.exe");
+    fs::create_symlink(dir / "nowhere.exe", dir / "dangling.exe");
+    outputs.push_back(dir / "dangling.exe");
+#endif
+    for (const std::string& output : outputs) {
+        CAPTURE(output);
+        const Run run = Stamp("http://login", "http://help", input, output);
+        CHECK(run.exit == PackExit::Io);
+        CHECK(run.err.find("nothing was written") != std::string::npos);
+        CHECK(run.out.empty());
+    }
+    CHECK(fs::is_directory(dir / "folder.exe"));
+    CHECK(fs::is_empty(dir / "folder.exe"));
+#ifndef _WIN32
+    CHECK(fs::is_fifo(dir / "pipe.exe"));
+    CHECK(fs::is_symlink(dir / "dangling.exe"));
+    CHECK(dir.Entries() == std::vector<std::string>{"dangling.exe", "folder.exe", "pipe.exe", "shell.exe"});
+#endif
+    CHECK(ReadBytes(input) == kImage);
+}
+
+#ifndef _WIN32
+TEST_CASE("a symbolic link as output or in-place input: the file it names is stamped, the link stays") {
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    const std::string shell = dir / "real/shell.exe";
+    SUBCASE("--in-place on a link to the shell") {
+        WriteBytes(shell, kImage);
+        fs::create_symlink(shell, dir / "link.exe");
+        const Run run = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", dir / "link.exe"});
+        REQUIRE(run.exit == PackExit::Ok);
+        CHECK(fs::is_symlink(dir / "link.exe"));
+        CHECK(ReadBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+    }
+    SUBCASE("-o naming a link to an earlier copy") {
+        const std::string input = dir / "input.exe";
+        WriteBytes(input, kImage);
+        WriteBytes(shell, Concat(kImage, std::string("old|x") + '\0'));
+        fs::create_symlink(fs::path("real") / "shell.exe", dir / "link.exe");   // a relative link
+        const Run run = Stamp("a", "b", input, dir / "link.exe");
+        REQUIRE(run.exit == PackExit::Ok);
+        CHECK(fs::is_symlink(dir / "link.exe"));
+        CHECK(ReadBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+        CHECK(ReadBytes(input) == kImage);
+    }
+    // The temporary file was made beside the file the link names, and is gone.
+    for (const auto& entry : fs::directory_iterator(dir / "real")) CHECK(entry.path().filename() == "shell.exe");
+}
+#endif

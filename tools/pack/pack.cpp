@@ -28,7 +28,11 @@ const char kHelp[] =
     "show    Prints what FILE carries: its kind, its resources and its launch\n"
     "        block with the fields the shell takes from it.\n"
     "\n"
-    "Addresses: not empty, no \"|\", and together with the separator at most\n"
+    "Outputs: an existing output must be a regular file; a symbolic link is\n"
+    "followed and the file it names is written, the link stays as it is.\n"
+    "\n"
+    "Addresses: not empty, no \"|\", no control characters (bytes below 0x20\n"
+    "and 0x7F), and together with the separator at most\n"
     "255 bytes. Bytes of 0x80 and above are read by the shell in the ANSI code\n"
     "page of the player's Windows; plain ASCII addresses are read the same\n"
     "everywhere.\n"
@@ -82,6 +86,18 @@ StampCheck CheckAddress(const std::string& address, const char* name) {
     if (address.find('\0') != std::string::npos)
         return Refuse(PackExit::BadAddress, std::string("the ") + name + " holds a zero byte, which ends the block",
                       "remove the zero byte from the address");
+    const auto control = std::find_if(address.begin(), address.end(), [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control != address.end()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", static_cast<unsigned char>(*control));
+        return Refuse(PackExit::BadAddress,
+                      std::string("the ") + name + " holds the control character 0x" + code +
+                          ", which no address may carry",
+                      std::string("remove it, or write it in the address as %") + code);
+    }
     return StampCheck{};
 }
 
@@ -162,6 +178,10 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (IsSameFile(a.input, a.output))
         return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
                                   "name another output, or say --in-place to stamp the input itself"));
+    std::string target, error;
+    if (!ResolveOutput(a.output, target, error))
+        return Report(err, Refuse(PackExit::Io, error + "; nothing was written",
+                                  "name a regular file, or a new one, as the output"));
 
     std::string text;
     const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
@@ -178,8 +198,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (stampable.exit != PackExit::Ok) return Report(err, stampable);
 
     const std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
-    std::string error;
-    const FileResult written = ReplaceThroughTemp(a.output, stamped, a.input, error);
+    const FileResult written = ReplaceThroughTemp(target, stamped, a.input, error);
     if (written != FileResult::Ok)
         return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io,
                                   error, a.output + " was left as it was; check the disk and the folder's permissions"));
@@ -187,7 +206,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Read the result back the way the shell will before calling it done.
     std::vector<uint8_t> back;
     PeImageInfo backInfo;
-    if (!ReadWholeFile(a.output, back, error) || ReadPeImage(back.data(), back.size(), backInfo) != PeStatus::Ok ||
+    if (!ReadWholeFile(target, back, error) || ReadPeImage(back.data(), back.size(), backInfo) != PeStatus::Ok ||
         ReadBlockText(back, backInfo.dataEnd) != text)
         return Report(err, Refuse(PackExit::VerifyFailed, "the block read back from " + a.output + " is not the one written",
                                   "do not ship " + a.output + "; stamp again from the unstamped build"));

@@ -135,6 +135,36 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
+bool ResolveOutput(const std::string& output, std::string& target, std::string& error) {
+    std::error_code code;
+    const fs::path named = fs::absolute(fs::path(output), code);
+    if (code) {
+        error = output + ": " + code.message();
+        return false;
+    }
+    const fs::file_status link = fs::symlink_status(named, code);
+    if (code && link.type() != fs::file_type::not_found) {
+        error = output + ": " + code.message();
+        return false;
+    }
+    if (link.type() == fs::file_type::not_found) {
+        target = named.string();
+        return true;
+    }
+    // Follows every link to the file at the end of the chain.
+    const fs::path resolved = fs::canonical(named, code);
+    if (code) {
+        error = "the output " + output + " is a link to a file that does not exist (" + code.message() + ")";
+        return false;
+    }
+    if (!fs::is_regular_file(resolved, code)) {
+        error = "the output " + output + " exists and is not a regular file (a device, a folder or the like)";
+        return false;
+    }
+    target = resolved.string();
+    return true;
+}
+
 FileResult ReplaceThroughTemp(const std::string& target, const std::vector<uint8_t>& bytes,
                        const std::string& permissionsFrom, std::string& error) {
     const fs::path targetPath = fs::absolute(fs::path(target));

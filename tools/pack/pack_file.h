@@ -1,5 +1,7 @@
-// File operations of mc-pack: whole-file reads, and replacing a file through
-// a temporary file beside it so that the target is never left half written.
+// File operations of mc-pack, shared by every command that writes a file:
+// whole-file reads, where an output really goes, and replacing a file
+// through a temporary file beside it so that the target is never left half
+// written.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,12 @@ enum class FileResult { Ok, Io, Verify };
 
 // Reads the whole file. On failure error says why.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// The file a command writes for the output path the operator named. A
+// symbolic link is followed to the file it names, which is written while the
+// link stays a link. An output that exists and is not a regular file (a
+// device, a folder, a link to nothing) is refused with the reason in error.
+bool ResolveOutput(const std::string& output, std::string& target, std::string& error);
 
 // Writes bytes to a new temporary file in the target's folder, reads it back
 // and compares, gives it the permissions of permissionsFrom, and renames it
