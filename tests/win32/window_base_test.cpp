@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/win32/test_window.h"
+#include "toolkit/win32/window_wnd.h"
 
 namespace {
 
@@ -235,4 +239,89 @@ TEST_CASE("SC_CLOSE becomes WM_CLOSE; other system commands take their default c
     ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     CHECK_FALSE(::IsWindow(hwnd));
     CHECK(window.finalMessage);
+}
+
+namespace {
+
+// A bare window object that deletes itself at its final message, as the
+// shell's windows do, and logs what happens to it.
+class SelfDeletingWindow : public CWindowWnd {
+public:
+    static constexpr UINT kDestroyInHandler = WM_APP + 1;   // destroys the window inside its handler
+    static constexpr UINT kModalLoop = WM_APP + 2;          // runs a nested loop in which the window is destroyed
+
+    explicit SelfDeletingWindow(std::vector<std::string>& log) : m_log(log) {}
+
+    LPCWSTR GetWndClassName() const override { return L"SkinUISelfDeletingWindow"; }
+
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == kDestroyInHandler) {
+            m_log.push_back("handler begins");
+            ::DestroyWindow(m_hWnd);
+            // Reads and writes of the object after its window is gone.
+            m_touched = m_log.size();
+            m_log.push_back(m_hWnd == nullptr ? "handler ends, detached" : "handler ends, still attached");
+            return 0;
+        }
+        if (msg == kModalLoop) {
+            m_log.push_back("outer handler begins");
+            HWND window = m_hWnd;
+            ::PostMessageW(window, kDestroyInHandler, 0, 0);
+            // The loop of a message box the window opened: it runs until the
+            // window that owns it is gone.
+            for (int i = 0; i < 200 && ::IsWindow(window); ++i) {
+                MSG m = {};
+                while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
+                ::Sleep(5);
+            }
+            m_touched = m_log.size();
+            m_log.push_back("outer handler ends");
+            return 0;
+        }
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+
+    void OnFinalMessage(HWND) override {
+        m_log.push_back("final message");
+        delete this;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    size_t m_touched = 0;
+};
+
+}  // namespace
+
+TEST_CASE("a window object outlives every handler that runs while its window is destroyed") {
+    struct Case {
+        const char* name;
+        UINT message;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"destroyed inside its own handler", SelfDeletingWindow::kDestroyInHandler,
+         {"handler begins", "handler ends, detached", "final message"}},
+        {"destroyed in a nested loop of its handler", SelfDeletingWindow::kModalLoop,
+         {"outer handler begins", "handler begins", "handler ends, detached", "outer handler ends", "final message"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        std::vector<std::string> log;
+        auto* window = new SelfDeletingWindow(log);
+        HWND hwnd = window->Create(nullptr, L"self-deleting", WS_OVERLAPPEDWINDOW, 0, 10, 10, 100, 100);
+        REQUIRE(hwnd != nullptr);
+        ::SendMessageW(hwnd, c.message, 0, 0);
+        CHECK_FALSE(::IsWindow(hwnd));
+        CHECK(log == c.expected);
+    }
+}
+
+TEST_CASE("a window destroyed outside its handlers gets its final message at once") {
+    std::vector<std::string> log;
+    auto* window = new SelfDeletingWindow(log);
+    HWND hwnd = window->Create(nullptr, L"self-deleting", WS_OVERLAPPEDWINDOW, 0, 10, 10, 100, 100);
+    REQUIRE(hwnd != nullptr);
+    ::DestroyWindow(hwnd);
+    CHECK(log == std::vector<std::string>{"final message"});
 }

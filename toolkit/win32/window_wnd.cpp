@@ -16,7 +16,7 @@ bool CWindowWnd::RegisterWindowClass() {
     HINSTANCE instance = CPaintManagerUI::GetInstance();
     if (::GetClassInfoExW(instance, GetWndClassName(), &wc)) return true;
     wc.style = CS_DBLCLKS | GetClassStyle();
-    wc.lpfnWndProc = &CWindowWnd::__WndProc;
+    wc.lpfnWndProc = &CWindowWnd::WindowProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = nullptr;
@@ -24,7 +24,7 @@ bool CWindowWnd::RegisterWindowClass() {
     return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     CWindowWnd* self = nullptr;
     if (msg == WM_NCCREATE) {
         auto* create = reinterpret_cast<LPCREATESTRUCTW>(lParam);
@@ -38,12 +38,22 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             LRESULT result = ::CallWindowProcW(::DefWindowProcW, hWnd, msg, wParam, lParam);
             ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
             self->m_hWnd = nullptr;
-            self->OnFinalMessage(hWnd);
+            if (self->m_handlerDepth > 0) {
+                self->m_finalPending = true;
+            } else {
+                self->OnFinalMessage(hWnd);
+            }
             return result;
         }
     }
-    if (self != nullptr) return self->HandleMessage(msg, wParam, lParam);
-    return ::DefWindowProcW(hWnd, msg, wParam, lParam);
+    if (self == nullptr) return ::DefWindowProcW(hWnd, msg, wParam, lParam);
+    ++self->m_handlerDepth;
+    const LRESULT result = self->HandleMessage(msg, wParam, lParam);
+    if (--self->m_handlerDepth == 0 && self->m_finalPending) {
+        self->m_finalPending = false;
+        self->OnFinalMessage(hWnd);   // may delete the object: nothing of it is touched after
+    }
+    return result;
 }
 
 LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

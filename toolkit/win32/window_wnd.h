@@ -1,6 +1,10 @@
 // CWindowWnd: a native window owned by a C++ object. The object is attached
 // to its window at WM_NCCREATE and receives every message through the virtual
-// HandleMessage; OnFinalMessage runs after the window is gone.
+// HandleMessage; OnFinalMessage runs after the window is gone, and never
+// while a handler of the window is still running: a window destroyed inside
+// one of its own handlers (in the modal loop of a message box it opened, for
+// instance) gets OnFinalMessage when its outermost handler returns, so an
+// object that deletes itself there is never used after its deletion.
 #pragma once
 
 #include <windows.h>
@@ -41,10 +45,16 @@ protected:
     virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     virtual void OnFinalMessage(HWND hWnd);
 
-    static LRESULT CALLBACK __WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWnd = nullptr;
 
 private:
     bool RegisterWindowClass();
+
+    // How many of this window's handlers are running, nested in one another.
+    int m_handlerDepth = 0;
+    // The window is gone while a handler still ran: OnFinalMessage waits
+    // for the outermost handler to return.
+    bool m_finalPending = false;
 };
