@@ -8,6 +8,7 @@
 #include "toolkit/core/control.h"
 #include "toolkit/win32/render_engine.h"
 #include "toolkit/win32/web_browser.h"
+#include "windows/exit_confirmation.h"
 #include "windows/login_window.h"
 #include "windows/window_lifetime.h"
 
@@ -45,7 +46,7 @@ CUIString DocumentTitle(IWebBrowser2* browser) {
 CMircroClientPlayFrame::CMircroClientPlayFrame() = default;
 
 CMircroClientPlayFrame::~CMircroClientPlayFrame() {
-    *m_alive = false;
+    // The icon leaves the notification area before its image is destroyed.
     m_trayIcon.RemoveIcon();
 }
 
@@ -67,11 +68,12 @@ void CMircroClientPlayFrame::InitWindow() {
 
     ResizeClient(kClientWidth, kClientHeight);
 
-    auto icon = static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
-    m_trayIcon.AddIcon(m_hWnd, icon, GetClientConfig()->GetClientName().GetData());
+    m_trayIconImage.Reset(static_cast<HICON>(
+        ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
+    m_trayIcon.AddIcon(m_hWnd, m_trayIconImage.Get(), GetClientConfig()->GetClientName().GetData());
 
-    tagTImageInfo* logo = CRenderEngine::LoadImageFromHICON(icon);
+    tagTImageInfo* logo = CRenderEngine::LoadImageFromHICON(m_trayIconImage.Get());
     if (logo == nullptr) return;
     const bool registered = m_pm.AddImage(kLogoImage, logo->hBitmap, logo->nX, logo->nY, false) != nullptr;
     delete logo;   // the bitmap now belongs to the cache (or has been freed by it)
@@ -121,10 +123,7 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
             if (LOWORD(wParam) == kShowGameCommand) {
                 ShowIfHidden();
             } else if (LOWORD(wParam) == kExitGameCommand) {
-                // The confirmation may end with this window gone; then stop here.
-                std::shared_ptr<bool> alive = m_alive;
                 ConfirmExit();
-                if (!*alive) return 0;
             }
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
         case WM_CLOSE:
@@ -141,24 +140,26 @@ void CMircroClientPlayFrame::ShowIfHidden() {
 }
 
 void CMircroClientPlayFrame::OpenTrayMenu() {
-    HMENU menu = ::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kTrayMenuId));
-    if (menu == nullptr) return;
+    const ScopedMenu menu(::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kTrayMenuId)));
+    if (!menu) return;
     POINT cursor = {};
     ::GetCursorPos(&cursor);
     // The owner must be the foreground window, or the menu stays open when
     // the player clicks elsewhere.
     ::SetForegroundWindow(m_hWnd);
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+    ::TrackPopupMenu(::GetSubMenu(menu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
     ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
-    ::DestroyMenu(menu);
 }
 
 void CMircroClientPlayFrame::ConfirmExit() {
-    std::shared_ptr<bool> alive = m_alive;
-    const int answer = ::MessageBoxW(m_hWnd, L"正在游戏是否退出？", L"提示", MB_YESNO | MB_ICONINFORMATION);
-    // While the box was open a second confirmation may have ended the
-    // program and destroyed this window: then nothing of it may be touched.
-    if (!*alive || answer != IDYES || m_exitConfirmed) return;
+    // The window may be destroyed while the box is open (a second box
+    // answered Yes); this object then lives on until its outermost handler
+    // returns, and nothing here uses the window after the box.
+    AskToExit(m_hWnd, [this] { ExitConfirmed(); });
+}
+
+void CMircroClientPlayFrame::ExitConfirmed() {
+    if (m_exitConfirmed) return;
     m_exitConfirmed = true;
     if (CMicroClientLogin* login = GetLoginWindow()) login->Close(1);
 }

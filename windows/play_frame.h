@@ -4,8 +4,7 @@
 // exit closes the hidden login window, which ends the program.
 #pragma once
 
-#include <memory>
-
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
 #include "windows/tray_icon.h"
@@ -38,21 +37,23 @@ public:
 
     // Asks "正在游戏是否退出？"; "Yes" closes the login window, which ends the program.
     void ConfirmExit();
+    // The icon shown in the notification area; owned by this window.
+    HICON GetTrayIconImage() const { return m_trayIconImage.Get(); }
 
 private:
     void ShowIfHidden();
     void OpenTrayMenu();
     void OpenCustomerService();
+    void ExitConfirmed();
 
     CWebBrowserUI* m_pWebBrowser = nullptr;
+    // Declared before the record that shows it: destroyed after it.
+    ScopedIcon m_trayIconImage;
     CTrayIcon m_trayIcon;
     CControlUI* m_pMaxBtn = nullptr;
     CControlUI* m_pRestoreBtn = nullptr;
     CUIString m_sGameUrl;
-    // Cleared when the object dies: a confirmation still on the stack then
-    // knows not to touch it.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // Set by the first confirmed exit, so that a second open confirmation
-    // answered "Yes" does not act again.
+    // Set by the first "Yes", so that a second open confirmation answered
+    // "Yes" does not act again.
     bool m_exitConfirmed = false;
 };

@@ -111,21 +111,84 @@ TEST_CASE("every way of closing the game asks first; No keeps the game") {
     CHECK_FALSE(HasTrayIcon(g.game));
 }
 
-TEST_CASE("two confirmations answered Yes end the program once and cleanly") {
-    Game g;
-    ::PostMessageW(g.game, WM_CLOSE, 0, 0);
-    HWND first = WaitQuestion(g);
-    ::PostMessageW(g.game, WM_COMMAND, 40007, 0);
-    HWND second = nullptr;
-    for (int i = 0; i < 100 && second == nullptr; ++i) {
+namespace {
+
+void PressCloseButton(HWND game) {
+    RECT rc = {};
+    ::GetClientRect(game, &rc);
+    const LPARAM at = MAKELPARAM(rc.right - 13, 13);
+    ::PostMessageW(game, WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(game, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(game, WM_LBUTTONUP, 0, at);
+}
+
+// A box of the process other than `first`, once one appears.
+HWND WaitSecondBox(const Game& g, HWND first) {
+    for (int i = 0; i < 100; ++i) {
         for (HWND box : FindWindows(g.process.Id(), L"#32770")) {
-            if (box != first) second = box;
+            if (box != first && ::IsWindowVisible(box)) return box;
         }
         Pause(100);
     }
-    REQUIRE(second != nullptr);
-    CHECK(PressDialogButton(second, IDYES));
-    if (::IsWindow(first)) PressDialogButton(first, IDYES);
-    CHECK(g.process.WaitExit() == 0);
-    CHECK_FALSE(HasTrayIcon(g.game));
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_CASE("two confirmations open at once: Yes in either ends the program at once, No leaves the other") {
+    using Request = void (*)(HWND game);
+    struct Order {
+        const char* name;
+        Request first;
+        Request second;   // sent while the game window is disabled by the first box: no clicks
+    };
+    const Order orders[] = {
+        {"close button, then the menu's exit item", PressCloseButton,
+         [](HWND game) { ::PostMessageW(game, WM_COMMAND, 40007, 0); }},
+        {"close button, then WM_CLOSE from outside", PressCloseButton,
+         [](HWND game) { ::PostMessageW(game, WM_CLOSE, 0, 0); }},
+        {"WM_CLOSE, then the menu's exit item", [](HWND game) { ::PostMessageW(game, WM_CLOSE, 0, 0); },
+         [](HWND game) { ::PostMessageW(game, WM_COMMAND, 40007, 0); }},
+    };
+    struct Answer {
+        const char* name;
+        bool firstAnswersNo;    // one box is answered No first, and the other must stay open
+        bool noInSecond;        // which box is answered No; the other then answers Yes
+        bool yesInSecond;       // without a No: which box answers Yes
+    };
+    const Answer answers[] = {
+        {"Yes in the second box", false, false, true},
+        {"Yes in the first box, while the second is open", false, false, false},
+        {"No in the second box, then Yes in the first", true, true, false},
+        {"No in the first box, then Yes in the second", true, false, true},
+    };
+    for (const Order& order : orders) {
+        for (const Answer& answer : answers) {
+            const std::string name = std::string(order.name) + ": " + answer.name;
+            CAPTURE(name);
+            Game g;
+            order.first(g.game);
+            HWND first = WaitQuestion(g);
+            order.second(g.game);
+            HWND second = WaitSecondBox(g, first);
+            REQUIRE(second != nullptr);
+            CHECK(MessageBoxText(second) == kQuestion);
+            if (answer.firstAnswersNo) {
+                HWND no = answer.noInSecond ? second : first;
+                HWND other = answer.noInSecond ? first : second;
+                CHECK(PressDialogButton(no, IDNO));
+                Pause(500);
+                CHECK(g.process.IsRunning());
+                CHECK(::IsWindow(g.game));
+                CHECK(::IsWindow(other));
+                CHECK(::IsWindowVisible(other));
+                CHECK(PressDialogButton(other, IDYES));
+            } else {
+                CHECK(PressDialogButton(answer.yesInSecond ? second : first, IDYES));
+            }
+            // At once: the program does not wait for the other box.
+            CHECK(g.process.WaitExit(5000) == 0);
+            CHECK_FALSE(HasTrayIcon(g.game));
+        }
+    }
 }

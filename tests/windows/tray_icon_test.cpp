@@ -43,6 +43,16 @@ HICON SmallProgramIcon() {
                                            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
 }
 
+// True while `icon` is a live icon handle.
+bool IconExists(HICON icon) {
+    ICONINFO info = {};
+    if (!::GetIconInfo(icon, &info)) return false;
+    // GetIconInfo hands out copies of the icon's bitmaps.
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return true;
+}
+
 bool AllBytesAre(const unsigned char* bytes, size_t count, unsigned char value) {
     for (size_t i = 0; i < count; ++i) {
         if (bytes[i] != value) return false;
@@ -54,6 +64,7 @@ bool AllBytesAre(const unsigned char* bytes, size_t count, unsigned char value) 
 
 TEST_CASE("the game window registers its icon with the client title as tip, until it ends") {
     HWND owner = nullptr;
+    HICON shown = nullptr;
     {
         GameWindow game(kGameAddress);
         owner = game.Handle();
@@ -64,6 +75,8 @@ TEST_CASE("the game window registers its icon with the client title as tip, unti
         CHECK(nid.uFlags == (NIF_ICON | NIF_MESSAGE | NIF_TIP));
         CHECK(nid.uCallbackMessage == 1025);
         CHECK(nid.hIcon != nullptr);
+        shown = nid.hIcon;
+        CHECK(IconExists(shown));
         CHECK(std::wstring(nid.szTip) == L"Vantrel");
         CHECK(game.Frame().GetTrayIcon().GetOwner() == owner);
         CHECK(TrayIconRegistered(owner));
@@ -73,6 +86,8 @@ TEST_CASE("the game window registers its icon with the client title as tip, unti
     CHECK_FALSE(::IsWindow(owner));
     CHECK_FALSE(TrayIconRegistered(owner));
     CHECK(WaitShellTrayTip(L"Vantrel", false));
+    // The window owned the icon it showed and destroyed it after removing it.
+    CHECK_FALSE(IconExists(shown));
 }
 
 TEST_CASE("a left click, a double click or menu item 40006 shows a hidden game window and changes no other") {

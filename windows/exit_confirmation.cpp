@@ -1,0 +1,73 @@
+#include "windows/exit_confirmation.h"
+
+namespace {
+
+const wchar_t kQuestion[] = L"正在游戏是否退出？";
+const wchar_t kCaption[] = L"提示";
+const wchar_t kDialogClass[] = L"#32770";
+const wchar_t kQuestionProperty[] = L"MicroClient.ExitQuestion";
+
+// One open question: the box, its own window procedure, what Yes does.
+struct Question {
+    const std::function<void()>* onYes = nullptr;
+    HHOOK hook = nullptr;
+    HWND box = nullptr;
+    WNDPROC boxProc = nullptr;
+};
+
+// The question whose box is about to be created on this thread. Only one at
+// a time: a question stops watching as soon as its own box exists, before a
+// second question can start.
+Question* g_waiting = nullptr;
+
+LRESULT CALLBACK QuestionBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* question = static_cast<Question*>(::GetPropW(box, kQuestionProperty));
+    const WNDPROC boxProc = question->boxProc;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDYES) (*question->onYes)();
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProc));
+        ::RemovePropW(box, kQuestionProperty);
+    }
+    return ::CallWindowProcW(boxProc, box, msg, wParam, lParam);
+}
+
+bool IsDialog(HWND window) {
+    wchar_t name[16] = {};
+    return ::GetClassNameW(window, name, 16) > 0 && ::lstrcmpW(name, kDialogClass) == 0;
+}
+
+// Catches the creation of the message box and puts QuestionBoxProc in front
+// of its own window procedure.
+LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
+    Question* question = g_waiting;
+    if (code == HCBT_CREATEWND && question != nullptr && IsDialog(reinterpret_cast<HWND>(wParam))) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        g_waiting = nullptr;
+        ::UnhookWindowsHookEx(question->hook);
+        question->hook = nullptr;
+        if (::SetPropW(box, kQuestionProperty, question)) {
+            question->box = box;
+            question->boxProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuestionBoxProc)));
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+int AskToExit(HWND owner, const std::function<void()>& onYes) {
+    Question question;
+    question.onYes = &onYes;
+    question.hook = ::SetWindowsHookExW(WH_CBT, &WatchForBox, nullptr, ::GetCurrentThreadId());
+    if (question.hook != nullptr) g_waiting = &question;
+    const int answer = ::MessageBoxW(owner, kQuestion, kCaption, MB_YESNO | MB_ICONINFORMATION);
+    if (question.hook != nullptr) {
+        // The box was never made (the call failed): stop watching.
+        ::UnhookWindowsHookEx(question.hook);
+        g_waiting = nullptr;
+    }
+    // Without a watched box the answer is acted on when it comes back.
+    if (question.box == nullptr && answer == IDYES) onYes();
+    return answer;
+}
