@@ -200,12 +200,12 @@ void BenchLayoutBuild(const std::string& packagePath) {
     CZipArchive archive;
     bench::Require(archive.Open(package.data(), package.size()), "the skin package does not open");
     std::vector<uint8_t> text;
-    bench::Require(archive.ExtractLayout(L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
+    bench::Require(CDialogBuilder::ExtractLayout(archive, L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
 
     auto build = [&] {
         BenchHost host;
         std::vector<uint8_t> layout;
-        if (!archive.ExtractLayout(L"playGameWindow.xml", layout)) return false;
+        if (!CDialogBuilder::ExtractLayout(archive, L"playGameWindow.xml", layout)) return false;
         CDialogBuilder builder;
         std::unique_ptr<CControlUI> root(builder.Create(layout.data(), layout.size(), &host));
         return root != nullptr && host.InitWidth() == kGameLayoutWidth;

@@ -55,13 +55,13 @@ HWND MakeHostWindow(HINSTANCE instance) {
 void BenchLayoutBuild(HWND host) {
     CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
     std::vector<uint8_t> text;
-    bench::Require(archive->ExtractLayout(L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
+    bench::Require(CDialogBuilder::ExtractLayout(*archive, L"playGameWindow.xml", text), "playGameWindow.xml is not in the package");
 
     auto buildInto = [&](HWND window) {
         CPaintManagerUI manager;
         manager.Init(window);
         std::vector<uint8_t> layout;
-        if (!archive->ExtractLayout(L"playGameWindow.xml", layout)) return false;
+        if (!CDialogBuilder::ExtractLayout(*archive, L"playGameWindow.xml", layout)) return false;
         CDialogBuilder builder;
         CControlUI* root = builder.Create(layout.data(), layout.size(), &manager);
         manager.AttachDialog(root);
@@ -85,7 +85,7 @@ void BenchLayoutBuild(HWND host) {
     // the build from text already inflated.
     auto extract = [&] {
         std::vector<uint8_t> layout;
-        return archive->ExtractLayout(L"playGameWindow.xml", layout);
+        return CDialogBuilder::ExtractLayout(*archive, L"playGameWindow.xml", layout);
     };
     auto buildFromText = [&] {
         CPaintManagerUI manager;

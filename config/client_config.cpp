@@ -10,27 +10,15 @@ CMicroClientConfig g_clientConfig;
 
 CMicroClientConfig* GetClientConfig() { return &g_clientConfig; }
 
-void ParseRect(const CUIString& value, UIRect& rect) {
-    int32_t numbers[4];
-    ParseIntList(value.GetData(), numbers, 4);
-    rect = UIRect{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
-
-void ParseSize(const CUIString& value, UISize& size) {
-    int32_t numbers[2];
-    ParseIntList(value.GetData(), numbers, 2);
-    size = UISize{numbers[0], numbers[1]};
-}
-
 void CMicroClientConfig::SetConfigValue(const CUIString& key, const CUIString& value) {
     if (key == L"loginWebRect") {
-        ParseRect(value, loginWebRect);
+        loginWebRect = ParseRect(value.GetData());
     } else if (key == L"closeRect") {
-        ParseRect(value, closeRect);
+        closeRect = ParseRect(value.GetData());
     } else if (key == L"miniRect") {
-        ParseRect(value, miniRect);
+        miniRect = ParseRect(value.GetData());
     } else if (key == L"loginFrameSize") {
-        ParseSize(value, loginFrameSize);
+        loginFrameSize = ParseSize(value.GetData());
     } else if (key == L"loginURL") {
         loginURL = value;
     } else if (key == L"playGamekeyWord") {

@@ -32,10 +32,6 @@ private:
 // The single settings record of the process; never null.
 CMicroClientConfig* GetClientConfig();
 
-// Integer lists of four (left, top, right, bottom) or two (width, height) numbers.
-void ParseRect(const CUIString& value, UIRect& rect);
-void ParseSize(const CUIString& value, UISize& size);
-
 class CConfigMarkup : public CMarkup {
 public:
     // Loads the settings resource `id` (type "xml") of the toolkit's resource

@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/text_encoding.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Any limit far above the entries these tests extract.
+constexpr size_t kLimit = 1 << 20;
 
 // Record offsets of the ZIP format, as the tests' own writer lays them out.
 constexpr size_t kLocalCrc = 14;
@@ -265,7 +271,7 @@ TEST_CASE("an archive without entries opens and finds nothing") {
     REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
     CHECK(archive.GetEntryCount() == 0);
     std::vector<uint8_t> out;
-    CHECK_FALSE(archive.ExtractLayout("login.xml", out));
+    CHECK_FALSE(archive.Extract("login.xml", kLimit, out));
     CHECK(std::string(archive.GetLastErrorText()) == "Could not find ziped file");
 }
 
@@ -305,7 +311,7 @@ TEST_CASE("bytes that are not a readable archive do not open") {
         CHECK_FALSE(archive.IsOpen());
         CHECK(std::string(archive.GetLastErrorText()) == "Error opening zip file");
         std::vector<uint8_t> out{1, 2, 3};
-        CHECK_FALSE(archive.ExtractLayout("login.xml", out));
+        CHECK_FALSE(archive.Extract("login.xml", kLimit, out));
         CHECK(out.empty());
         CHECK(std::string(archive.GetLastErrorText()) == "Error opening zip file");
     }
@@ -423,8 +429,9 @@ TEST_CASE("the data follows the local header's own extra field; sizes come from 
 }
 
 TEST_CASE("size limits: empty entries and entries above the maximum") {
-    const std::string layout(CZipArchive::kMaxLayoutSize, 'x');
-    const std::string oneOver(CZipArchive::kMaxLayoutSize + 1, 'x');
+    // The layout limit of 4 MB, the largest any reader of the shell asks for.
+    const std::string layout(CDialogBuilder::kMaxLayoutSize, 'x');
+    const std::string oneOver(CDialogBuilder::kMaxLayoutSize + 1, 'x');
     TestZip zip = BuildZip({
         {"exact.xml", layout},
         {"over.xml", oneOver},
@@ -437,7 +444,7 @@ TEST_CASE("size limits: empty entries and entries above the maximum") {
 
     struct Case {
         const char* name;
-        size_t maxSize;  // 0: the layout limit through ExtractLayout
+        size_t maxSize;  // 0: the layout limit, as the builder extracts a layout
         const char* error;  // nullptr: extracts
     };
     const Case cases[] = {
@@ -454,7 +461,8 @@ TEST_CASE("size limits: empty entries and entries above the maximum") {
         CAPTURE(c.name);
         CAPTURE(c.maxSize);
         std::vector<uint8_t> out;
-        bool ok = c.maxSize == 0 ? archive.ExtractLayout(c.name, out) : archive.Extract(c.name, c.maxSize, out);
+        const bool ok = c.maxSize == 0 ? CDialogBuilder::ExtractLayout(archive, Utf8ToWide(c.name).c_str(), out)
+                                       : archive.Extract(c.name, c.maxSize, out);
         CHECK(ok == (c.error == nullptr));
         if (c.error != nullptr) {
             CHECK(std::string(archive.GetLastErrorText()) == c.error);
@@ -462,8 +470,8 @@ TEST_CASE("size limits: empty entries and entries above the maximum") {
         }
     }
     std::vector<uint8_t> out;
-    REQUIRE(archive.ExtractLayout(L"EXACT.XML", out));
-    CHECK(out.size() == CZipArchive::kMaxLayoutSize);
+    REQUIRE(CDialogBuilder::ExtractLayout(archive, L"EXACT.XML", out));
+    CHECK(out.size() == CDialogBuilder::kMaxLayoutSize);
     CHECK(AsText(out) == layout);
 }
 

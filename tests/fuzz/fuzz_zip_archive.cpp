@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out;
     const char* const names[] = {"login.xml", "LOGINBG.PNG", "skin\\close_n.png"};
     for (const char* name : names) {
-        bool ok = archive.ExtractLayout(name, out);
+        bool ok = archive.Extract(name, kMaxEntrySize, out);
         CheckOutcome(archive, ok, out);
     }
-    bool ok = archive.ExtractLayout(L"playGameWindow.xml", out);
+    bool ok = archive.Extract(L"playGameWindow.xml", kMaxEntrySize, out);
     CheckOutcome(archive, ok, out);
 
     for (int i = 0; i < archive.GetEntryCount(); ++i) {

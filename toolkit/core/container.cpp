@@ -122,7 +122,7 @@ CControlUI* CContainerUI::FindControlAt(UIPoint point) {
 
 void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (NameIs(name, L"inset")) {
-        SetInset(ReadRectAttribute(value));
+        SetInset(ParseRect(value));
     } else if (NameIs(name, L"childpadding")) {
         SetChildPadding(ParseNumber(value));
     } else if (NameIs(name, L"mousechild")) {

@@ -31,7 +31,7 @@ struct CommonAttribute {
 };
 
 void ApplyPos(CControlUI& control, const wchar_t* value) {
-    const UIRect r = ReadRectAttribute(value);
+    const UIRect r = ParseRect(value);
     // A negative left or top means the position is given by the right or bottom number.
     control.SetFixedXY(UIPoint{r.left < 0 ? r.right : r.left, r.top < 0 ? r.bottom : r.top});
     control.SetFixedWidth(SaturateInt32(static_cast<int64_t>(r.right) - r.left));
@@ -65,7 +65,7 @@ constexpr CommonAttribute kCommonAttributes[] = {
     {L"minwidth", [](CControlUI& c, const wchar_t* v) { c.SetMinWidth(ParseNumber(v)); }},
     {L"mouse", [](CControlUI& c, const wchar_t* v) { c.SetMouseEnabled(ParseBool(v)); }},
     {L"name", [](CControlUI& c, const wchar_t* v) { c.SetName(v); }},
-    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ReadRectAttribute(v)); }},
+    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ParseRect(v)); }},
     {L"pos", ApplyPos},
     {L"rightbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::right, v); }},
     {L"text", [](CControlUI& c, const wchar_t* v) { c.SetText(v); }},
@@ -78,12 +78,6 @@ static_assert(IsSortedByName(kCommonAttributes), "the index needs the attributes
 constexpr NameIndex kCommonAttributeIndex(kCommonAttributes);
 
 }  // namespace
-
-UIRect ReadRectAttribute(const wchar_t* value) {
-    int32_t v[4];
-    ParseIntList(value, v, 4);
-    return UIRect{v[0], v[1], v[2], v[3]};
-}
 
 const wchar_t* CControlUI::GetClass() const { return L"ControlUI"; }
 

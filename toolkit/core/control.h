@@ -103,9 +103,6 @@ private:
     uint8_t m_end[kFirstCount];
 };
 
-// Reads an l,t,r,b attribute value by the integer-list rule.
-UIRect ReadRectAttribute(const wchar_t* value);
-
 class CControlUI {
 public:
     CControlUI() = default;

@@ -243,6 +243,10 @@ const wchar_t* CRecordedHostedControlUI::GetRecordedAttribute(const wchar_t* nam
     return nullptr;
 }
 
+bool CDialogBuilder::ExtractLayout(CZipArchive& archive, const wchar_t* name, std::vector<uint8_t>& text) {
+    return archive.Extract(name, kMaxLayoutSize, text);
+}
+
 CControlUI* CDialogBuilder::Create(const uint8_t* bytes, size_t size, IControlHost* host, CContainerUI* parent) {
     if (!bytes || size == 0 || size > kMaxLayoutSize) return nullptr;
     MarkupLease lease(size);

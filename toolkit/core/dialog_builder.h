@@ -13,14 +13,20 @@
 #include "toolkit/core/container.h"
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/markup.h"
+#include "toolkit/core/zip_archive.h"
 
 class CDialogBuilder {
 public:
-    // Largest layout text accepted, in bytes.
-    static constexpr size_t kMaxLayoutSize = 0x400000;
+    // Largest layout text accepted, in bytes (4 MB).
+    static constexpr size_t kMaxLayoutSize = 4194304;
     // Controls nested deeper than this are not built, so that a hostile
     // layout cannot exhaust the stack of the recursive passes over the tree.
     static constexpr int kMaxNesting = 200;
+
+    // Finds and inflates the layout entry `name` of a skin package, within
+    // kMaxLayoutSize. On failure `text` is empty and the archive keeps the
+    // cause as its last error.
+    static bool ExtractLayout(CZipArchive& archive, const wchar_t* name, std::vector<uint8_t>& text);
 
     // Builds from UTF-8 layout bytes. Null when the text is empty, larger than
     // kMaxLayoutSize, not readable, or names no control.

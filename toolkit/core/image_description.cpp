@@ -1,6 +1,7 @@
 #include "toolkit/core/image_description.h"
 
 #include "toolkit/core/int_list.h"
+#include "toolkit/core/markup.h"
 
 #include <cwchar>
 #include <string>
@@ -9,28 +10,11 @@ namespace {
 
 constexpr wchar_t kApostrophe = L'\'';
 constexpr wchar_t kSpace = L' ';
-constexpr int kRectValues = 4;
 constexpr uint32_t kByteMask = 0xFFu;
-
-// Blanks are the control characters and the space, U+0001 to U+0020.
-bool IsBlank(wchar_t c) {
-    return c > 0 && c <= 0x20;
-}
 
 const wchar_t* SkipBlanks(const wchar_t* p) {
     while (IsBlank(*p)) ++p;
     return p;
-}
-
-UIRect ReadRect(const wchar_t* text) {
-    int32_t v[kRectValues] = {};
-    ParseIntList(text, v, kRectValues);
-    UIRect r;
-    r.left = v[0];
-    r.top = v[1];
-    r.right = v[2];
-    r.bottom = v[3];
-    return r;
 }
 
 // The state of one reading: the values collected so far, whether the current
@@ -66,12 +50,12 @@ void Reader::Apply(const std::wstring& key, const std::wstring& value) {
         current.resType = CUIString(value);
         namedInPass = true;
     } else if (key == L"dest") {
-        current.dest = ReadRect(v);
+        current.dest = ParseRect(v);
         current.hasDest = true;
     } else if (key == L"source") {
-        current.source = ReadRect(v);
+        current.source = ParseRect(v);
     } else if (key == L"corner") {
-        current.corner = ReadRect(v);
+        current.corner = ParseRect(v);
     } else if (key == L"mask") {
         current.mask = ParseColor(v);
     } else if (key == L"fade") {

@@ -85,3 +85,15 @@ uint32_t ParseColor(const wchar_t* text) {
     uint32_t result = static_cast<uint32_t>(value);
     return negative ? static_cast<uint32_t>(0u - result) : result;
 }
+
+UIRect ParseRect(const wchar_t* text) {
+    int32_t v[4] = {};
+    ParseIntList(text, v, 4);
+    return UIRect{v[0], v[1], v[2], v[3]};
+}
+
+UISize ParseSize(const wchar_t* text) {
+    int32_t v[2] = {};
+    ParseIntList(text, v, 2);
+    return UISize{v[0], v[1]};
+}

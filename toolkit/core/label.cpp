@@ -106,7 +106,7 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
                                       : m_textStyle & ~UITextStyle::kEndEllipsis);
     }
     else if (NameIs(name, L"font")) SetFont(ParseNumber(value));
-    else if (NameIs(name, L"textpadding")) SetTextPadding(ReadRectAttribute(value));
+    else if (NameIs(name, L"textpadding")) SetTextPadding(ParseRect(value));
     else CControlUI::SetAttribute(name, value);
 }
 

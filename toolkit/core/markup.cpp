@@ -40,9 +40,6 @@ inline bool EndsRun(wchar_t c, uint64_t ends) {
     return static_cast<uint32_t>(c) < 64 && ((ends >> c) & 1) != 0;
 }
 
-// White space is every character from U+0001 to U+0020: one comparison.
-inline bool IsBlank(wchar_t c) { return static_cast<uint32_t>(c) - 1 < 0x20; }
-
 // Letters and digits of any script count, by the C library's classification.
 inline bool IsNameChar(wchar_t c) {
     if (IsAscii(c)) return kNameChars.of[c];

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// White space of the markup dialect, and of the texts written in its
+// attribute values: every character from U+0001 to U+0020.
+inline bool IsBlank(wchar_t c) { return static_cast<uint32_t>(c) - 1 < 0x20; }
+
 enum class MarkupStatus {
     Ok,                   // a document is held
     NoDocument,           // nothing has been loaded

@@ -14,15 +14,6 @@ namespace {
 constexpr unsigned kChannelMax = 255;
 constexpr int kRgbaChannels = 4;
 
-const char* const kStatusText[] = {
-    "ok",
-    "no image bytes",
-    "no pixels, or a width or height below 1",
-    "not a decodable image",
-    "image too large",
-};
-static_assert(sizeof(kStatusText) / sizeof(kStatusText[0]) == static_cast<size_t>(ImageStatus::TooLarge) + 1,
-              "status texts must match the enum");
 
 constexpr uint32_t kAlphaShift = 24;
 constexpr uint32_t kRedShift = 16;
@@ -131,9 +122,14 @@ void ReleaseAllocated(void* bytes) { std::free(bytes); }
 }  // namespace
 
 const char* DescribeImageStatus(ImageStatus status) {
-    size_t index = static_cast<size_t>(status);
-    if (index >= sizeof(kStatusText) / sizeof(kStatusText[0])) return "unknown status";
-    return kStatusText[index];
+    switch (status) {
+    case ImageStatus::Ok: return "ok";
+    case ImageStatus::NoBytes: return "no image bytes";
+    case ImageStatus::BadSize: return "no pixels, or a width or height below 1";
+    case ImageStatus::NotDecodable: return "not a decodable image";
+    case ImageStatus::TooLarge: return "image too large";
+    }
+    return "unknown status";
 }
 
 PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {

@@ -55,7 +55,7 @@ enum class ImageStatus {
     TooLarge,       // the image is larger than the limits above, or than memory allows
 };
 
-// Text for a status, kept in step with the enum.
+// Text for a status.
 const char* DescribeImageStatus(ImageStatus status);
 
 // 8-bit red, green, blue, alpha pixels as the decoder gives them, top-down.

@@ -55,17 +55,6 @@ constexpr uint16_t kMethodDeflated = 8;
 // allocation.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
-// Texts of ZipError, in the order of the enum.
-const char* const kErrorTexts[] = {
-    "",
-    "Error opening zip file",
-    "Could not find ziped file",
-    "File is empty",
-    "File too large",
-    "Could not unzip file",
-};
-static_assert(sizeof(kErrorTexts) / sizeof(kErrorTexts[0]) == static_cast<size_t>(ZipError::UnzipFailed) + 1,
-              "every ZipError needs a text");
 
 // True when [offset, offset + length) lies inside a buffer of `size` bytes.
 // 64-bit arithmetic: offset and length come from 32-bit fields at most.
@@ -155,7 +144,15 @@ CZipArchive::CZipArchive() = default;
 CZipArchive::~CZipArchive() = default;
 
 const char* ZipErrorText(ZipError error) {
-    return kErrorTexts[static_cast<size_t>(error)];
+    switch (error) {
+    case ZipError::None: return "";
+    case ZipError::OpenFailed: return "Error opening zip file";
+    case ZipError::NotFound: return "Could not find ziped file";
+    case ZipError::EmptyEntry: return "File is empty";
+    case ZipError::TooLarge: return "File too large";
+    case ZipError::UnzipFailed: return "Could not unzip file";
+    }
+    return "unknown error";
 }
 
 bool CZipArchive::Open(const uint8_t* data, size_t size) {
@@ -264,14 +261,6 @@ bool CZipArchive::Extract(const char* name, size_t maxSize, std::vector<uint8_t>
 
 bool CZipArchive::Extract(const wchar_t* name, size_t maxSize, std::vector<uint8_t>& out) {
     return Extract(FindEntry(name), maxSize, out);
-}
-
-bool CZipArchive::ExtractLayout(const char* name, std::vector<uint8_t>& out) {
-    return Extract(name, kMaxLayoutSize, out);
-}
-
-bool CZipArchive::ExtractLayout(const wchar_t* name, std::vector<uint8_t>& out) {
-    return Extract(name, kMaxLayoutSize, out);
 }
 
 ZipError CZipArchive::ExtractEntry(const Entry& entry, size_t maxSize, std::vector<uint8_t>& out) {

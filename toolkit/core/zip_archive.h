@@ -36,8 +36,6 @@ const char* ZipErrorText(ZipError error);
 
 class CZipArchive {
 public:
-    // Largest layout entry the layout builder accepts.
-    static constexpr size_t kMaxLayoutSize = 4194304;
     // Names of more characters than this are never found. The wide overloads
     // apply it; a caller that converts a wide name to 8 bits itself applies
     // it to the wide name's length first.
@@ -72,10 +70,6 @@ public:
     bool Extract(int index, size_t maxSize, std::vector<uint8_t>& out);
     bool Extract(const char* name, size_t maxSize, std::vector<uint8_t>& out);
     bool Extract(const wchar_t* name, size_t maxSize, std::vector<uint8_t>& out);
-
-    // Extraction with the layout limit kMaxLayoutSize.
-    bool ExtractLayout(const char* name, std::vector<uint8_t>& out);
-    bool ExtractLayout(const wchar_t* name, std::vector<uint8_t>& out);
 
     ZipError GetLastError() const { return m_lastError; }
     const char* GetLastErrorText() const { return ZipErrorText(m_lastError); }

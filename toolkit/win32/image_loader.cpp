@@ -11,16 +11,6 @@
 
 namespace {
 
-constexpr const char* kStatusText[] = {
-    "loaded",
-    "no image name",
-    "no package entry, file or resource of that name",
-    "not a decodable image",
-    "the bitmap could not be made",
-};
-static_assert(sizeof(kStatusText) / sizeof(kStatusText[0]) == static_cast<size_t>(ImageLoadStatus::NoBitmap) + 1,
-              "one text per status");
-
 // Resource ids are 16-bit numbers.
 constexpr int32_t kMaxResourceId = 0xFFFF;
 
@@ -110,7 +100,16 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
 
 }  // namespace
 
-const char* DescribeImageLoadStatus(ImageLoadStatus status) { return kStatusText[static_cast<size_t>(status)]; }
+const char* DescribeImageLoadStatus(ImageLoadStatus status) {
+    switch (status) {
+    case ImageLoadStatus::Ok: return "loaded";
+    case ImageLoadStatus::NoName: return "no image name";
+    case ImageLoadStatus::NoBytes: return "no package entry, file or resource of that name";
+    case ImageLoadStatus::NotDecodable: return "not a decodable image";
+    case ImageLoadStatus::NoBitmap: return "the bitmap could not be made";
+    }
+    return "unknown status";
+}
 
 ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
                                 LoadedImageBitmap& out) {

@@ -21,7 +21,7 @@ enum class ImageLoadStatus {
     NoBitmap,      // the system could not make the bitmap
 };
 
-// Text for a status, kept in step with the enum.
+// Text for a status.
 const char* DescribeImageLoadStatus(ImageLoadStatus status);
 
 struct LoadedImageBitmap {

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
@@ -69,18 +70,6 @@ constexpr int kToolTipOffsetY = 20;
 
 // Largest opacity of a window.
 constexpr int32_t kOpaque = 255;
-
-UISize ReadSizeValue(const wchar_t* value) {
-    int32_t numbers[2] = {};
-    ParseIntList(value, numbers, 2);
-    return UISize{numbers[0], numbers[1]};
-}
-
-UIRect ReadRectValue(const wchar_t* value) {
-    int32_t numbers[4] = {};
-    ParseIntList(value, numbers, 4);
-    return UIRect{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
 
 }  // namespace
 
@@ -264,7 +253,7 @@ void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
     std::vector<uint8_t> text;
     CMarkup markup;
     if (process.archiveBytes == nullptr || m_prefetch.HasPending() ||
-        !process.archive.ExtractLayout(layoutName, text) || !markup.LoadFromMem(text.data(), text.size())) {
+        !CDialogBuilder::ExtractLayout(process.archive, layoutName, text) || !markup.LoadFromMem(text.data(), text.size())) {
         return;
     }
     // Every element's background, in document order, without recursion.
@@ -338,20 +327,20 @@ const wchar_t* CPaintManagerUI::GetDefaultAttributeList(const wchar_t* elementNa
 void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
     const auto attr = [name](const wchar_t* known) { return NameIs(name, known); };
     if (attr(L"size")) {
-        const UISize size = ReadSizeValue(value);
+        const UISize size = ParseSize(value);
         SetInitSize(size.cx, size.cy);
     } else if (attr(L"sizebox")) {
-        m_settings.sizeBox = ReadRectValue(value);
+        m_settings.sizeBox = ParseRect(value);
     } else if (attr(L"caption")) {
-        m_settings.caption = ReadRectValue(value);
+        m_settings.caption = ParseRect(value);
     } else if (attr(L"roundcorner")) {
-        m_settings.roundCorner = ReadSizeValue(value);
+        m_settings.roundCorner = ParseSize(value);
     } else if (attr(L"bktrans")) {
         m_settings.bkTrans = ParseBool(value);
     } else if (attr(L"mininfo")) {
-        m_settings.minInfo = ReadSizeValue(value);
+        m_settings.minInfo = ParseSize(value);
     } else if (attr(L"maxinfo")) {
-        m_settings.maxInfo = ReadSizeValue(value);
+        m_settings.maxInfo = ParseSize(value);
     } else if (attr(L"alpha")) {
         m_settings.opacity = static_cast<uint8_t>(std::clamp(ParseNumber(value), 0, kOpaque));
     } else if (attr(L"defaultfontcolor")) {

@@ -270,7 +270,7 @@ bool WindowImplBase::PrepareSkin() {
 bool WindowImplBase::BuildLayout() {
     CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
     std::vector<uint8_t> layout;
-    if (archive == nullptr || !archive->ExtractLayout(GetLayoutFile().GetData(), layout)) return false;
+    if (archive == nullptr || !CDialogBuilder::ExtractLayout(*archive, GetLayoutFile().GetData(), layout)) return false;
     CDialogBuilder builder;
     CControlUI* root = builder.Create(layout.data(), layout.size(), &m_pm);
     if (root == nullptr) return false;
