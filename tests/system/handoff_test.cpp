@@ -18,6 +18,9 @@ using namespace systest;
 namespace {
 
 const wchar_t kHandoffShell[] = MC_HANDOFF_SHELL_EXE;
+// Built with settings that have no keyword; its login page is kPlainLoginPage.
+const wchar_t kNoKeywordShell[] = MC_NO_KEYWORD_SHELL_EXE;
+const wchar_t kPlainLoginPage[] = L"http://127.0.0.1:9/login";
 const wchar_t kQuestion[] = L"正在游戏是否退出？";
 // The login page the shell is stamped with; it holds the keyword "client=pc".
 const wchar_t kLoginPage[] = L"http://127.0.0.1:9/login?client=pc";
@@ -39,8 +42,8 @@ struct Shell {
     HWND login = nullptr;
     HWND frame = nullptr;
 
-    Shell() {
-        REQUIRE(process.Start(kHandoffShell));
+    explicit Shell(const wchar_t* exe = kHandoffShell) {
+        REQUIRE(process.Start(exe));
         login = WaitWindow(process.Id(), L"qelvo", L"Vantrel");
         REQUIRE(login != nullptr);
         frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
@@ -65,13 +68,16 @@ struct Game : Shell {
     }
 
     // The stand-in browser of the game window, once it has gone to the game.
-    HWND GamePage() const {
-        HWND page = WaitStandIn(game);
+    HWND GamePage() const { return PageSentTo(game, kGameAddress); }
+
+    // The stand-in browser shown in `host`, once it has been sent to `address`.
+    static HWND PageSentTo(HWND host, const std::wstring& address) {
+        HWND page = WaitStandIn(host);
         REQUIRE(page != nullptr);
         standin::Calls calls;
         for (int i = 0; i < 100; ++i) {
             REQUIRE(standin::ReadCalls(page, calls));
-            if (!calls.navigate2.empty() && calls.navigate2.back() == kGameAddress) break;
+            if (!calls.navigate2.empty() && calls.navigate2.back() == address) break;
             Pause(50);
         }
         return page;
@@ -106,7 +112,7 @@ bool HasTrayIcon(HWND game) {
     return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
-// Closing the login window ends a shell that has not handed off.
+// Closing the login window ends the shell, handed off or not.
 void CloseLogin(Shell& s) {
     ::PostMessageW(s.login, WM_CLOSE, 1, 0);
     CHECK(s.process.WaitExit() == 0);
@@ -131,6 +137,25 @@ TEST_CASE("the login page address holding the keyword is shown and not handed of
     CHECK(s.GameWindows().empty());
     CHECK(::IsWindowVisible(s.login));
     CHECK(::IsWindowVisible(s.frame));
+    CloseLogin(s);
+}
+
+TEST_CASE("with no keyword, the login page is shown and the page's first navigation is handed off") {
+    Shell s(kNoKeywordShell);
+    HWND page = WaitStandIn(s.frame);
+    REQUIRE(page != nullptr);
+    Pause(kNoHandoffWaitMs);
+    CHECK(CallsOf(page).navigate2 == std::vector<std::wstring>{L"about:blank", kPlainLoginPage});
+    CHECK(s.GameWindows().empty());
+    CHECK(::IsWindowVisible(s.frame));
+
+    const std::wstring first = L"http://127.0.0.1:9/news";
+    CHECK(standin::NavigateAsPage(page, first) == standin::Navigation::Cancelled);
+    HWND game = WaitWindow(s.process.Id(), L"qelvo", L"qelvo");
+    REQUIRE(game != nullptr);
+    CHECK(CallsOf(page).cancelled == std::vector<std::wstring>{first});
+    HWND gamePage = Game::PageSentTo(game, first);
+    CHECK(CallsOf(gamePage).navigate2 == std::vector<std::wstring>{L"about:blank", first});
     CloseLogin(s);
 }
 
