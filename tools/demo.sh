@@ -86,6 +86,9 @@ shell=$!
 login=$(winctl wait qelvo Vantrel 30000) || fail "the login window did not appear (is another copy of the shell running?)"
 frame=$(winctl wait qelvo PiskWindow 10000) || fail "the login page frame did not appear"
 sleep 2
+# The login window is shown before start-up centres it: its place is read again.
+login=$(winctl wait qelvo Vantrel 1000)
+frame=$(winctl wait qelvo PiskWindow 1000)
 shot login "$login"
 shot login-page-frame "$frame"
 import -window root "$out/screen-login.png"
