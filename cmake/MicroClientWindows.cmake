@@ -27,6 +27,24 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 
+# A second prefix, in which the WebBrowser class is the scripted stand-in
+# browser (tests/standin), for the tests whose shell needs a page that
+# navigates; Wine runs no page scripts here.
+set(MC_STANDIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-standin)
+
+# mc_use_standin_browser(TEST ...): runs the tests in the stand-in prefix,
+# once the fixture test standin_browser_prefix has set it up; building a
+# test program of the same name builds the stand-in too.
+function(mc_use_standin_browser)
+    foreach(test IN LISTS ARGN)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${MC_STANDIN_WINEPREFIX}")
+        set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED standin_browser)
+        if(TARGET ${test})
+            add_dependencies(${test} mc_standin_browser)
+        endif()
+    endforeach()
+endfunction()
+
 add_library(mc_core STATIC ${MC_CORE_SOURCES})
 # The pixel conversion loop is written for vectorising, which GCC's -O2 cost
 # model only does when asked; it runs over every pixel of every image loaded.

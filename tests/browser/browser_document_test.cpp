@@ -111,17 +111,30 @@ TEST_CASE("Refresh2 hands its level to the created browser") {
     CHECK(b.Fake()->refreshLevels == std::vector<LONG>{REFRESH_NORMAL, REFRESH_COMPLETELY});
 }
 
-TEST_CASE("auto-navigation asks the browser for about:blank, then the home page, with the events connected") {
+TEST_CASE("auto-navigation asks the browser for about:blank, then the home page, and only then connects the events") {
     FakeBrowserClass fakes;
     TestHostWindow window;
     RecordingHandler handler;
+    handler.cancelContaining = L"game.example";
     auto browser = MakeBrowser(window, {{L"autonavi", L"true"}});
     browser->SetHomePage(kPage);
     browser->SetWebBrowserEventHandler(&handler);
     browser->SetPos(kRect);
-    REQUIRE(fakes.Last() != nullptr);
-    CHECK(fakes.Last()->navigations == std::vector<std::wstring>{kBlankPage, kPage});
-    CHECK(handler.before == std::vector<std::wstring>{kBlankPage, kPage});
+    FakeBrowser* fake = fakes.Last();
+    REQUIRE(fake != nullptr);
+    CHECK(fake->navigations == std::vector<std::wstring>{kBlankPage, kPage});
+    // The stand-in reports each navigation while Navigate2 runs, as the
+    // browser does: no sink heard them, so neither was cancelled.
+    CHECK(handler.before.empty());
+    CHECK(fake->cancelled.empty());
+    CHECK(fake->Location() == std::wstring(kPage));
+
+    // What the page does afterwards reaches the handler.
+    REQUIRE(fake->HasSink());
+    const std::wstring next = L"http://game.example/next";
+    CHECK(fake->FireBeforeNavigate2(next.c_str()));
+    CHECK(handler.before == std::vector<std::wstring>{next});
+    CHECK(fake->cancelled == std::vector<std::wstring>{next});
 }
 
 TEST_CASE("the browser is disconnected, closed and let go of its site when the control goes") {

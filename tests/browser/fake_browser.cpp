@@ -8,7 +8,6 @@ namespace {
 
 // {8856F961-340A-11D0-A96B-00C04FD705A2}: the class the fake stands in for.
 constexpr CLSID kWebBrowserClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
-constexpr DWORD kFakeCookie = 1;
 
 }  // namespace
 
@@ -92,7 +91,6 @@ STDMETHODIMP FakeDocument::SetUIHandler(IDocHostUIHandler* handler) {
 
 FakeBrowser::~FakeBrowser() {
     if (m_window) DestroyWindow(m_window);
-    if (m_sink) m_sink->Release();
     if (m_site) m_site->Release();
     if (m_document) static_cast<IHTMLDocument2*>(m_document)->Release();
 }
@@ -136,12 +134,13 @@ STDMETHODIMP FakeBrowser::GetMiscStatus(DWORD, DWORD* status) {
 
 STDMETHODIMP FakeBrowser::DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT rect) {
     if (verb != OLEIVERB_INPLACEACTIVATE || !parent || !rect || !m_site) return E_FAIL;
-    if (!m_window) {
-        m_window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, rect->left, rect->top,
-                                   rect->right - rect->left, rect->bottom - rect->top, parent, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
-    }
+    if (!m_window) m_window = CreateInPlaceWindow(parent, *rect);
     return m_window ? S_OK : E_FAIL;
+}
+
+HWND FakeBrowser::CreateInPlaceWindow(HWND parent, const RECT& rect) {
+    return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                           rect.bottom - rect.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 STDMETHODIMP FakeBrowser::Close(DWORD) {
@@ -181,7 +180,8 @@ STDMETHODIMP FakeBrowser::get_Document(IDispatch** out) {
 STDMETHODIMP FakeBrowser::Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (!url || V_VT(url) != VT_BSTR) return E_INVALIDARG;
     navigations.emplace_back(V_BSTR(url) ? V_BSTR(url) : L"");
-    FireBeforeNavigate2(navigations.back().c_str());
+    const std::wstring address = navigations.back();
+    FireBeforeNavigate2(address.c_str());
     return S_OK;
 }
 
@@ -204,20 +204,23 @@ STDMETHODIMP FakeBrowser::FindConnectionPoint(REFIID iid, IConnectionPoint** poi
 
 STDMETHODIMP FakeBrowser::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink || !cookie) return E_POINTER;
-    if (m_sink) return CONNECT_E_ADVISELIMIT;
-    if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&m_sink)))) {
-        m_sink = nullptr;
+    ComRef<IDispatch> events;
+    if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, events.PutVoid())) || !events) {
         return CONNECT_E_CANNOTCONNECT;
     }
-    *cookie = kFakeCookie;
+    *cookie = m_nextCookie++;
+    m_sinks.push_back(Sink{*cookie, std::move(events)});
     return S_OK;
 }
 
 STDMETHODIMP FakeBrowser::Unadvise(DWORD cookie) {
-    if (cookie != kFakeCookie || !m_sink) return CONNECT_E_NOCONNECTION;
-    m_sink->Release();
-    m_sink = nullptr;
-    return S_OK;
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
+        if (it->cookie == cookie) {
+            m_sinks.erase(it);
+            return S_OK;
+        }
+    }
+    return CONNECT_E_NOCONNECTION;
 }
 
 void FakeBrowser::SetDocument(FakeDocument* document) {
@@ -225,10 +228,14 @@ void FakeBrowser::SetDocument(FakeDocument* document) {
     m_document = document;
 }
 
+// Every sink connected when the event starts hears it, even one that another
+// sink's handler disconnects meanwhile.
 void FakeBrowser::Fire(DISPID id, VARIANT* argsLastToFirst, UINT count) {
-    if (!m_sink) return;
-    DISPPARAMS params{argsLastToFirst, nullptr, count, 0};
-    m_sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    const std::vector<Sink> sinks = m_sinks;
+    for (const Sink& sink : sinks) {
+        DISPPARAMS params{argsLastToFirst, nullptr, count, 0};
+        sink.events->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    }
 }
 
 void FakeBrowser::FireNavigateComplete2(const wchar_t* url) {
@@ -264,9 +271,45 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
     V_BOOLREF(&cancelRef) = &cancel;
     VARIANT args[] = {cancelRef,          MakeVariantRef(&empty), MakeVariantRef(&empty), MakeVariantRef(&empty),
                       MakeVariantRef(&empty), MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
+    // A handler may take the browser down (a window closed from the event).
+    const ComRef<IWebBrowser2> self = ComRef<IWebBrowser2>::Share(this);
     Fire(DISPID_BEFORENAVIGATE2, args, 7);
     VariantClear(&address);
-    return cancel == VARIANT_TRUE;
+    const bool wasCancelled = cancel == VARIANT_TRUE;
+    if (wasCancelled) {
+        cancelled.emplace_back(url);
+    } else {
+        m_location = url;
+    }
+    return wasCancelled;
+}
+
+void FakeBrowser::CompleteNavigation(const wchar_t* title) {
+    const ComRef<IWebBrowser2> self = ComRef<IWebBrowser2>::Share(this);
+    SetDocument(new FakeDocument(title));
+    const std::wstring location = m_location;
+    FireNavigateComplete2(location.c_str());
+    FireDocumentComplete(location.c_str());
+}
+
+// --- FakeBrowserFactory -----------------------------------------------------
+
+STDMETHODIMP FakeBrowserFactory::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+    *out = static_cast<IClassFactory*>(this);
+    return S_OK;
+}
+
+STDMETHODIMP FakeBrowserFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    const ComRef<IOleObject> browser = ComRef<IOleObject>::Adopt(NewBrowser());
+    const HRESULT hr = browser->QueryInterface(iid, out);
+    if (SUCCEEDED(hr)) OnCreated(static_cast<FakeBrowser*>(browser.Get()));
+    return hr;
 }
 
 // --- FakeBrowserClass -------------------------------------------------------
@@ -279,27 +322,8 @@ FakeBrowserClass::FakeBrowserClass(bool browserInterface) : m_browserInterface(b
 
 FakeBrowserClass::~FakeBrowserClass() {
     if (m_cookie) CoRevokeClassObject(m_cookie);
-    for (FakeBrowser* browser : m_created) static_cast<IOleObject*>(browser)->Release();
 }
 
-STDMETHODIMP FakeBrowserClass::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
-}
-
-STDMETHODIMP FakeBrowserClass::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    FakeBrowser* browser = new FakeBrowser(m_browserInterface);
-    const HRESULT hr = browser->QueryInterface(iid, out);
-    if (FAILED(hr)) {
-        static_cast<IOleObject*>(browser)->Release();
-        return hr;
-    }
-    m_created.push_back(browser);  // keeps the construction reference
-    return S_OK;
+void FakeBrowserClass::OnCreated(FakeBrowser* browser) {
+    m_created.push_back(ComRef<IOleObject>::Share(browser));
 }

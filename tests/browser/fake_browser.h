@@ -1,17 +1,21 @@
 // A stand-in for the WebBrowser control, for tests that need what Wine's
-// browser cannot give here: a document with a title, a body to style, and
-// NavigateComplete2 and DocumentComplete events.
+// browser cannot give here: a document with a title, a body to style, page
+// navigations, and NavigateComplete2 and DocumentComplete events.
 //
 // While a FakeBrowserClass object lives, every creation of the WebBrowser
 // class in this process makes a FakeBrowser instead. The fake activates in
-// place as a plain child window, records its navigations and refreshes, keeps
-// the event sink it is given, and raises events on it when a test asks:
+// place as a plain child window, records its navigations, refreshes and the
+// navigations its sinks cancelled, keeps the event sinks it is given, and
+// raises events on them when a test asks:
 //
 //     FakeBrowserClass fakes;
 //     ... create the window whose layout holds the browser, let it lay out ...
 //     FakeBrowser* browser = fakes.Last();
 //     browser->SetDocument(new FakeDocument(L"Game"));   // the browser keeps it
 //     browser->FireNavigateComplete2(L"http://game.example/");
+//
+// The same browser, with a window that takes commands from other processes,
+// is the stand-in WebBrowser server of the system tests (tests/standin).
 #pragma once
 
 #include <windows.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "tests/browser/com_stubs.h"
+#include "tests/common/owned.h"
 
 // IUnknown for an object of one or more interfaces: reference counting, and
 // QueryInterface through the object's own Find.
@@ -123,69 +128,111 @@ public:
     STDMETHODIMP SetObjectRects(LPCRECT pos, LPCRECT clip) override;
     // IWebBrowser2
     STDMETHODIMP get_Document(IDispatch** out) override;
+    // Recorded, and reported to the sinks connected at this moment while the
+    // call runs, as the browser does.
     STDMETHODIMP Navigate2(VARIANT* url, VARIANT* flags, VARIANT* frame, VARIANT* postData,
                            VARIANT* headers) override;
     STDMETHODIMP Refresh2(VARIANT* level) override;
-    // IConnectionPointContainer and IConnectionPoint
+    // IConnectionPointContainer and IConnectionPoint: any number of sinks.
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
     STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
     STDMETHODIMP Unadvise(DWORD cookie) override;
 
     // The document get_Document hands out; the browser takes over the reference.
     void SetDocument(FakeDocument* document);
-    // Raise the events on the connected sink, as the browser does.
+    // Raise the events on the connected sinks, as the browser does.
     void FireNavigateComplete2(const wchar_t* url);
     void FireDocumentComplete(const wchar_t* url);
-    // Raises BeforeNavigate2; true when the sink cancelled the navigation.
+    // A navigation the page makes (or Navigate2 asks for): raises
+    // BeforeNavigate2 and returns true when a sink cancelled it, which is
+    // recorded in `cancelled`. One that goes on becomes the location.
     bool FireBeforeNavigate2(const wchar_t* url);
+    // Completes the navigation to the location: the browser gets a document
+    // titled `title` ("" for a page without a title) and raises
+    // NavigateComplete2 and DocumentComplete for it.
+    void CompleteNavigation(const wchar_t* title);
 
-    bool HasSink() const { return m_sink != nullptr; }
+    bool HasSink() const { return !m_sinks.empty(); }
     bool HasClientSite() const { return m_site != nullptr; }
     bool IsClosed() const { return m_closed; }
     // The client site the browser was given, AddRef'ed for the caller, or null.
     IOleClientSite* ClientSite() const;
+    // The address of the last navigation that went on, "" before any.
+    const std::wstring& Location() const { return m_location; }
 
     std::vector<std::wstring> navigations;
     std::vector<LONG> refreshLevels;
+    // Addresses whose BeforeNavigate2 a sink cancelled, in order.
+    std::vector<std::wstring> cancelled;
+
+protected:
+    virtual ~FakeBrowser();
+    // The window the browser shows in place: a plain child window here.
+    virtual HWND CreateInPlaceWindow(HWND parent, const RECT& rect);
+    HWND InPlaceWindow() const { return m_window; }
 
 private:
-    virtual ~FakeBrowser();
+    struct Sink {
+        DWORD cookie;
+        ComRef<IDispatch> events;
+    };
+
     void* Find(REFIID iid);
     void Fire(DISPID id, VARIANT* argsLastToFirst, UINT count);
 
     IOleClientSite* m_site = nullptr;
-    IDispatch* m_sink = nullptr;
+    std::vector<Sink> m_sinks;
+    DWORD m_nextCookie = 1;
     FakeDocument* m_document = nullptr;
     HWND m_window = nullptr;
+    std::wstring m_location;
     bool m_closed = false;
     bool m_browserInterface;
     LONG m_refs = 1;
 };
 
-// Puts FakeBrowser in place of the WebBrowser class for this process, for the
-// lifetime of the object.
-class FakeBrowserClass : public IClassFactory {
+// Makes FakeBrowser objects for COM; the class object is not reference
+// counted and outlives what it makes.
+class FakeBrowserFactory : public IClassFactory {
 public:
-    // `browserInterface` false makes the fakes OLE controls without IWebBrowser2.
-    explicit FakeBrowserClass(bool browserInterface = true);
-    ~FakeBrowserClass();
-    FakeBrowserClass(const FakeBrowserClass&) = delete;
-    FakeBrowserClass& operator=(const FakeBrowserClass&) = delete;
-
-    bool IsRegistered() const { return m_cookie != 0; }
-    // The browser created last, or null; kept alive while this object lives.
-    FakeBrowser* Last() const { return m_created.empty() ? nullptr : m_created.back(); }
-    size_t CreatedCount() const { return m_created.size(); }
-
-    // IClassFactory on a stack object: the references do not own it.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
     STDMETHODIMP_(ULONG) AddRef() override { return 2; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
+protected:
+    virtual ~FakeBrowserFactory() = default;
+    // A new browser holding one reference, which CreateInstance gives up
+    // after handing out its own.
+    virtual FakeBrowser* NewBrowser() = 0;
+    // Called with each browser handed out.
+    virtual void OnCreated(FakeBrowser*) {}
+};
+
+// Puts FakeBrowser in place of the WebBrowser class for this process, for the
+// lifetime of the object.
+class FakeBrowserClass : public FakeBrowserFactory {
+public:
+    // `browserInterface` false makes the fakes OLE controls without IWebBrowser2.
+    explicit FakeBrowserClass(bool browserInterface = true);
+    ~FakeBrowserClass() override;
+    FakeBrowserClass(const FakeBrowserClass&) = delete;
+    FakeBrowserClass& operator=(const FakeBrowserClass&) = delete;
+
+    bool IsRegistered() const { return m_cookie != 0; }
+    // The browser created last, or null; kept alive while this object lives.
+    FakeBrowser* Last() const {
+        return m_created.empty() ? nullptr : static_cast<FakeBrowser*>(m_created.back().Get());
+    }
+    size_t CreatedCount() const { return m_created.size(); }
+
+protected:
+    FakeBrowser* NewBrowser() override { return new FakeBrowser(m_browserInterface); }
+    void OnCreated(FakeBrowser* browser) override;
+
 private:
     bool m_browserInterface;
     DWORD m_cookie = 0;
-    std::vector<FakeBrowser*> m_created;
+    std::vector<ComRef<IOleObject>> m_created;
 };

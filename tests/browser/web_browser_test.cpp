@@ -171,20 +171,25 @@ TEST_CASE("a browser built before it has a window is created when it joins one, 
     }
 }
 
-TEST_CASE("auto-navigation goes to about:blank and then to the home page, only with both set") {
+// The start navigations are made before the events are connected (the order
+// of the calls is checked with the stand-in, browser_document_test.cpp), so
+// the handler does not hear what the browser reports while Navigate2 runs.
+// Wine does so for about:blank, its first page; the home page, asked for
+// while the browser has a page, Wine reports later from its message queue,
+// when the events are connected.
+TEST_CASE("auto-navigation fetches the home page only with both set, and the handler never hears about:blank") {
     struct Case {
         const char* what;
         Attributes attributes;
         const wchar_t* homePage;  // set from code, as the windows do
-        std::vector<std::wstring> expected;
+        bool navigates;
     };
     const Case cases[] = {
-        {"autonavi and a home page", {{L"autonavi", L"true"}}, kUnservedPage, {kBlankPage, kUnservedPage}},
-        {"home page from the attribute", {{L"autonavi", L"true"}, {L"homepage", kUnservedPage}}, nullptr,
-         {kBlankPage, kUnservedPage}},
-        {"autonavi without a home page", {{L"autonavi", L"true"}}, nullptr, {}},
-        {"a home page without autonavi", {}, kUnservedPage, {}},
-        {"autonavi is off unless exactly true", {{L"autonavi", L"yes"}}, kUnservedPage, {}},
+        {"autonavi and a home page", {{L"autonavi", L"true"}}, kUnservedPage, true},
+        {"home page from the attribute", {{L"autonavi", L"true"}, {L"homepage", kUnservedPage}}, nullptr, true},
+        {"autonavi without a home page", {{L"autonavi", L"true"}}, nullptr, false},
+        {"a home page without autonavi", {}, kUnservedPage, false},
+        {"autonavi is off unless exactly true", {{L"autonavi", L"yes"}}, kUnservedPage, false},
     };
     for (const Case& c : cases) {
         INFO(c.what);
@@ -197,13 +202,15 @@ TEST_CASE("auto-navigation goes to about:blank and then to the home page, only w
 
         browser->SetPos(kFirstRect);
         REQUIRE(browser->GetWebBrowser2() != nullptr);
-        if (c.expected.empty()) {
-            PumpFor(1000);
-        } else {
+        if (c.navigates) {
             // The home page is fetched and refused: the error marks the end.
-            PumpUntil([&] { return handler.HasError(kUnservedPage); }, kNavigationWaitMs);
+            CHECK(PumpUntil([&] { return handler.HasError(kUnservedPage); }, kNavigationWaitMs));
+        } else {
+            PumpFor(1000);
+            CHECK(handler.errors.empty());
         }
-        CHECK(handler.before == c.expected);
+        CHECK_FALSE(handler.HasBefore(kBlankPage));
+        CHECK(handler.before == (c.navigates ? std::vector<std::wstring>{kUnservedPage} : std::vector<std::wstring>{}));
     }
 }
 

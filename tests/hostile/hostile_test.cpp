@@ -1,7 +1,9 @@
 // Shells built with malformed shipped data, started and driven from outside:
 // each ends the way the shell promises (defaults, skipped elements, an image
 // not drawn, the load-failure box and exit code 1), never with a crash or a
-// hang. Every wait is bounded.
+// hang. Every wait is bounded. The suite "stand-in browser" needs a login
+// page that navigates and a browser whose calls can be read back: it runs
+// with the scripted stand-in browser (tests/standin), the rest with Wine's.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "tests/system/driver.h"
+#include "tests/system/test_strings.h"
 #include "toolkit/core/pe_image.h"
 
 using namespace systest;
@@ -32,9 +35,11 @@ const wchar_t kWorkDir[] = MC_HOSTILE_WORK_DIR;
 
 // The shipped settings place the login window's minimise button here.
 const POINT kMinButtonCentre = {1064, 231};
-// How long a shell gets to hand off before its game window counts as absent.
-// The working counterparts below hand off well within it.
-constexpr DWORD kHandoffWaitMs = 8000;
+// How long a login page frame gets to show its browser before it counts as
+// having none. The working counterparts below show theirs well within it.
+constexpr DWORD kBrowserWaitMs = 8000;
+// A navigation of the login page that holds the shipped keyword.
+const wchar_t kMatchingNavigation[] = L"http://127.0.0.1:9/start?client=pc&server=1";
 // How long a shell gets to show a box it must not show.
 constexpr DWORD kNoBoxWaitMs = 1500;
 constexpr size_t kLaunchBlockReadSize = 256;
@@ -43,8 +48,21 @@ bool ShowsMessageBox(const Process& shell) {
     return WaitMessageBox(shell.Id(), kNoBoxWaitMs) != nullptr;
 }
 
-HWND WaitGameWindow(const Process& shell, DWORD timeoutMs) {
-    return WaitWindow(shell.Id(), L"qelvo", L"qelvo", timeoutMs);
+bool HasGameWindow(const Process& shell) {
+    return !FindWindows(shell.Id(), L"qelvo", L"qelvo").empty();
+}
+
+// What the stand-in browser of the shell's login page frame was asked to do
+// while it was created.
+standin::Calls LoginPageCalls(const Process& shell) {
+    HWND frame = WaitWindow(shell.Id(), L"qelvo", L"PiskWindow");
+    REQUIRE(frame != nullptr);
+    HWND page = WaitStandIn(frame, kBrowserWaitMs);
+    REQUIRE(page != nullptr);
+    Pause(500);
+    standin::Calls calls;
+    REQUIRE(standin::ReadCalls(page, calls));
+    return calls;
 }
 
 void Click(HWND window, POINT at) {
@@ -168,18 +186,13 @@ TEST_CASE("malformed settings or skin entries still bring up the login window, w
          }},
         {"loginWebWnd.xml with its browser inside an unknown element", kUnknownFrameShell,
          [](const Process& shell, HWND) {
-             // The frame comes up without a browser, so the keyword in its
-             // login address never reaches it and nothing is handed off.
+             // The frame comes up, without a browser (the stand-in suite
+             // below shows that it never hands off).
              HWND frame = WaitWindow(shell.Id(), L"qelvo", L"PiskWindow");
              REQUIRE(frame != nullptr);
-             CHECK(WaitGameWindow(shell, kHandoffWaitMs) == nullptr);
+             Pause(500);
              CHECK(::IsWindowVisible(frame));
-         }},
-        {"the same login address with the shipped skin (counterpart)", kHandoffShell,
-         [](const Process& shell, HWND login) {
-             CHECK(WaitGameWindow(shell, kHandoffWaitMs) != nullptr);
-             for (int i = 0; i < 100 && ::IsWindowVisible(login); ++i) Pause(50);
-             CHECK_FALSE(::IsWindowVisible(login));
+             CHECK(::GetWindow(frame, GW_CHILD) == nullptr);
          }},
     };
     for (const Case& c : cases) {
@@ -223,6 +236,42 @@ TEST_CASE("a login background that does not decode is not drawn; the shipped one
     }
 }
 
+TEST_SUITE("stand-in browser") {
+
+TEST_CASE("a login page frame whose browser lies inside an unknown element never hands off; the shipped one does") {
+    struct Case {
+        const char* name;
+        const wchar_t* exe;
+        bool hasBrowser;
+    };
+    const Case cases[] = {
+        {"loginWebWnd.xml with its browser inside an unknown element", kUnknownFrameShell, false},
+        {"the same login address with the shipped skin (counterpart)", kHandoffShell, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Process shell;
+        REQUIRE(shell.Start(c.exe));
+        HWND login = WaitWindow(shell.Id(), L"qelvo", L"Vantrel");
+        REQUIRE(login != nullptr);
+        HWND frame = WaitWindow(shell.Id(), L"qelvo", L"PiskWindow");
+        REQUIRE(frame != nullptr);
+        // Without a browser there is no page whose navigation could hand off.
+        HWND page = WaitStandIn(frame, kBrowserWaitMs);
+        CHECK((page != nullptr) == c.hasBrowser);
+        if (page != nullptr) {
+            CHECK(standin::NavigateAsPage(page, kMatchingNavigation) == standin::Navigation::Cancelled);
+            CHECK(HasGameWindow(shell));
+            CHECK_FALSE(::IsWindowVisible(login));
+        } else {
+            CHECK_FALSE(HasGameWindow(shell));
+            CHECK(::IsWindowVisible(frame));
+        }
+        CloseAndExpectCleanExit(shell, login);
+    }
+}
+
 TEST_CASE("a launch block whose 256 bytes hold no zero byte is read no further, and the shell comes up") {
     fs::create_directories(kWorkDir);
     const Bytes linked = UnstampedShell(kHandoffShell);
@@ -231,15 +280,17 @@ TEST_CASE("a launch block whose 256 bytes hold no zero byte is read no further, 
     struct Case {
         const char* name;
         std::string appended;
-        bool handsOff;
+        // Field 0 of the block as read, the login page; "" when the block has none.
+        std::string loginPage;
     };
+    const std::string keywordAfter = FullReadWithoutZero("|" + address, 'a');
     const Case cases[] = {
         // The keyword lies inside the bytes read, and the file ends with them.
-        {"keyword inside the 256 bytes", FullReadWithoutZero(address + "client=pc|", 'a'), true},
+        {"keyword inside the 256 bytes", FullReadWithoutZero(address + "client=pc|", 'a'), address + "client=pc"},
         // The keyword follows the 256 bytes: a reader that went further
-        // would find it in field 0 and hand off.
-        {"keyword right after the 256 bytes", FullReadWithoutZero("|" + address, 'a') + "client=pc" + '\0', false},
-        {"256 bytes without a bar", std::string(kLaunchBlockReadSize, 'z'), false},
+        // would find it in field 0.
+        {"keyword right after the 256 bytes", keywordAfter + "client=pc" + '\0', keywordAfter.substr(1)},
+        {"256 bytes without a bar", std::string(kLaunchBlockReadSize, 'z'), ""},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
@@ -255,8 +306,15 @@ TEST_CASE("a launch block whose 256 bytes hold no zero byte is read no further, 
         HWND login = WaitWindow(shell.Id(), L"qelvo", L"Vantrel");
         REQUIRE(login != nullptr);
         CHECK_FALSE(ShowsMessageBox(shell));
-        CHECK((WaitGameWindow(shell, kHandoffWaitMs) != nullptr) == c.handsOff);
+        const standin::Calls calls = LoginPageCalls(shell);
+        std::vector<std::wstring> expected;
+        if (!c.loginPage.empty()) expected = {L"about:blank", std::wstring(c.loginPage.begin(), c.loginPage.end())};
+        CHECK(calls.navigate2 == expected);
+        CHECK(calls.cancelled.empty());
+        CHECK_FALSE(HasGameWindow(shell));
         CHECK(shell.IsRunning());
         CloseAndExpectCleanExit(shell, login);
     }
 }
+
+}  // TEST_SUITE

@@ -1,5 +1,7 @@
 #include "tests/system/driver.h"
 
+#include "tests/common/owned.h"
+
 namespace systest {
 
 namespace {
@@ -164,6 +166,66 @@ void Pause(DWORD ms) {
         }
         ::Sleep(10);
     }
+}
+
+size_t Pixels::CountOtherThan(uint32_t colour) const {
+    size_t count = 0;
+    for (uint32_t pixel : data) count += pixel != colour ? 1 : 0;
+    return count;
+}
+
+Pixels CaptureClientArea(HWND window, const RECT& area) {
+    Pixels pixels;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return pixels;
+    WindowDc source(window);
+    if (source.Get() == nullptr) return pixels;
+    OwnedMemoryDc memory(::CreateCompatibleDC(source.Get()));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    OwnedGdiObject bitmap(::CreateDIBSection(source.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap || bits == nullptr) return pixels;
+    const HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
+    const bool copied =
+        ::BitBlt(memory.Get(), 0, 0, width, height, source.Get(), area.left, area.top, SRCCOPY) != FALSE;
+    ::GdiFlush();
+    ::SelectObject(memory.Get(), old);
+    if (!copied) return pixels;
+    const auto* first = static_cast<const uint32_t*>(bits);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.data.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        pixels.data.push_back(first[i] & 0x00FFFFFFu);
+    }
+    return pixels;
+}
+
+HWND WaitStandIn(HWND host, DWORD timeoutMs) {
+    HWND browser = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        browser = standin::Find(host);
+        return browser != nullptr;
+    });
+    return browser;
+}
+
+HWND HandOffThroughPage(const Process& process, const std::wstring& address, bool* cancelled) {
+    if (cancelled != nullptr) *cancelled = false;
+    HWND frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
+    HWND page = frame != nullptr ? WaitStandIn(frame) : nullptr;
+    if (page == nullptr) return nullptr;
+    const standin::Navigation result = standin::NavigateAsPage(page, address);
+    if (cancelled != nullptr) *cancelled = result == standin::Navigation::Cancelled;
+    if (result == standin::Navigation::Failed) return nullptr;
+    return WaitWindow(process.Id(), L"qelvo", L"qelvo");
 }
 
 }  // namespace systest

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/standin/client.h"
 
 namespace systest {
 
@@ -62,5 +65,32 @@ RECT ClientRectOnScreen(HWND window);
 
 // Lets time pass while this thread keeps pumping its own messages.
 void Pause(DWORD ms);
+
+// Pixels of a rectangle, row by row from the top, each 0x00RRGGBB.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> data;
+    bool operator==(const Pixels& other) const {
+        return width == other.width && height == other.height && data == other.data;
+    }
+    bool operator!=(const Pixels& other) const { return !(*this == other); }
+    // How many pixels differ from `colour`.
+    size_t CountOtherThan(uint32_t colour) const;
+};
+// What `window` shows in `area` (its client coordinates), read from the
+// window's own device context; empty when it cannot be read.
+Pixels CaptureClientArea(HWND window, const RECT& area);
+
+// The scripted stand-in browser (tests/standin) in a shell started in the
+// stand-in prefix.
+//
+// Waits until the window `host` shows a stand-in browser (it is created at
+// the window's first paint) and returns it, or null on time-out.
+HWND WaitStandIn(HWND host, DWORD timeoutMs = kDefaultTimeoutMs);
+// Waits for the shell's login page frame and its stand-in browser, makes the
+// page navigate to `address` and returns the game window the shell opens for
+// it, or null. `cancelled` says whether the shell cancelled the navigation.
+HWND HandOffThroughPage(const Process& process, const std::wstring& address, bool* cancelled = nullptr);
 
 }  // namespace systest

@@ -1,35 +1,97 @@
 // The hand-off to the game window in the real shell, and how the game ends.
+// The shell is stamped with a login page address that holds the keyword. Its
+// browsers are the scripted stand-in (tests/standin), so that the login page
+// can navigate and the game page can be read back.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/system/driver.h"
+#include "tests/system/test_strings.h"
 
 using namespace systest;
 
 namespace {
 
-// Stamped with a login address that holds the keyword: it hands off at once.
 const wchar_t kHandoffShell[] = MC_HANDOFF_SHELL_EXE;
+// Built with settings that have no keyword; its login page is kPlainLoginPage.
+const wchar_t kNoKeywordShell[] = MC_NO_KEYWORD_SHELL_EXE;
+const wchar_t kPlainLoginPage[] = L"http://127.0.0.1:9/login";
 const wchar_t kQuestion[] = L"正在游戏是否退出？";
+// The login page the shell is stamped with; it holds the keyword "client=pc".
+const wchar_t kLoginPage[] = L"http://127.0.0.1:9/login?client=pc";
+// A navigation of the login page that holds the keyword, and the game
+// address the shell makes of it.
+const wchar_t kPageNavigation[] = L"go http://127.0.0.1:9/start?client=pc&server=1";
+const wchar_t kGameAddress[] = L"http://127.0.0.1:9/start?client=pc&server=1";
+// How long a shell is watched for a hand-off that must not come.
+constexpr DWORD kNoHandoffWaitMs = 3000;
+// The title label's place in the game window's client area (playGameWindow.xml).
+constexpr RECT kTitleLabelArea = {30, 0, 330, 32};
+// The reload button's centre, from the right edge of the game window's client area.
+constexpr int kRefreshFromRight = 108 - 13;
+constexpr int kButtonCentreY = 13;
 
-struct Game {
+// A started shell showing its login window and login page frame.
+struct Shell {
     Process process;
     HWND login = nullptr;
-    HWND game = nullptr;
+    HWND frame = nullptr;
 
-    Game() {
-        REQUIRE(process.Start(kHandoffShell));
+    explicit Shell(const wchar_t* exe = kHandoffShell) {
+        REQUIRE(process.Start(exe));
         login = WaitWindow(process.Id(), L"qelvo", L"Vantrel");
         REQUIRE(login != nullptr);
-        game = WaitWindow(process.Id(), L"qelvo", L"qelvo");
+        frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
+        REQUIRE(frame != nullptr);
+    }
+
+    std::vector<HWND> GameWindows() const { return FindWindows(process.Id(), L"qelvo", L"qelvo"); }
+};
+
+// A shell handed off to its game window by a navigation of the login page.
+struct Game : Shell {
+    HWND loginPage = nullptr;
+    HWND game = nullptr;
+    bool cancelled = false;
+
+    Game() {
+        loginPage = WaitStandIn(frame);
+        REQUIRE(loginPage != nullptr);
+        game = HandOffThroughPage(process, kPageNavigation, &cancelled);
         REQUIRE(game != nullptr);
-        // The hand-off ends by hiding the login window and maximising the game.
-        for (int i = 0; i < 200 && ::IsWindowVisible(login); ++i) Pause(50);
-        Pause(500);
+        Pause(300);
+    }
+
+    // The stand-in browser of the game window, once it has gone to the game.
+    HWND GamePage() const { return PageSentTo(game, kGameAddress); }
+
+    // The stand-in browser shown in `host`, once it has been sent to `address`.
+    static HWND PageSentTo(HWND host, const std::wstring& address) {
+        HWND page = WaitStandIn(host);
+        REQUIRE(page != nullptr);
+        standin::Calls calls;
+        for (int i = 0; i < 100; ++i) {
+            REQUIRE(standin::ReadCalls(page, calls));
+            if (!calls.navigate2.empty() && calls.navigate2.back() == address) break;
+            Pause(50);
+        }
+        return page;
     }
 };
+
+standin::Calls CallsOf(HWND page) {
+    standin::Calls calls;
+    REQUIRE(standin::ReadCalls(page, calls));
+    return calls;
+}
+
+const std::vector<std::wstring> kLoginPageNavigations = {L"about:blank", kLoginPage};
+const std::vector<std::wstring> kGamePageNavigations = {L"about:blank", kGameAddress};
 
 // Waits for the exit confirmation and checks its texts.
 HWND WaitQuestion(const Game& g) {
@@ -50,17 +112,67 @@ bool HasTrayIcon(HWND game) {
     return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
+// Closing the login window ends the shell, handed off or not.
+void CloseLogin(Shell& s) {
+    ::PostMessageW(s.login, WM_CLOSE, 1, 0);
+    CHECK(s.process.WaitExit() == 0);
+}
+
+// The title label as shown once the game window has painted what it was told.
+Pixels TitleLabel(HWND game) {
+    Pause(300);
+    return CaptureClientArea(game, kTitleLabelArea);
+}
+
 }  // namespace
 
-TEST_CASE("a matching login address opens the game window maximised and hides the login windows") {
+TEST_CASE("the login page address holding the keyword is shown and not handed off") {
+    Shell s;
+    HWND page = WaitStandIn(s.frame);
+    REQUIRE(page != nullptr);
+    Pause(kNoHandoffWaitMs);
+    const standin::Calls calls = CallsOf(page);
+    CHECK(calls.navigate2 == kLoginPageNavigations);
+    CHECK(calls.cancelled.empty());
+    CHECK(s.GameWindows().empty());
+    CHECK(::IsWindowVisible(s.login));
+    CHECK(::IsWindowVisible(s.frame));
+    CloseLogin(s);
+}
+
+TEST_CASE("with no keyword, the login page is shown and the page's first navigation is handed off") {
+    Shell s(kNoKeywordShell);
+    HWND page = WaitStandIn(s.frame);
+    REQUIRE(page != nullptr);
+    Pause(kNoHandoffWaitMs);
+    CHECK(CallsOf(page).navigate2 == std::vector<std::wstring>{L"about:blank", kPlainLoginPage});
+    CHECK(s.GameWindows().empty());
+    CHECK(::IsWindowVisible(s.frame));
+
+    const std::wstring first = L"http://127.0.0.1:9/news";
+    CHECK(standin::NavigateAsPage(page, first) == standin::Navigation::Cancelled);
+    HWND game = WaitWindow(s.process.Id(), L"qelvo", L"qelvo");
+    REQUIRE(game != nullptr);
+    CHECK(CallsOf(page).cancelled == std::vector<std::wstring>{first});
+    HWND gamePage = Game::PageSentTo(game, first);
+    CHECK(CallsOf(gamePage).navigate2 == std::vector<std::wstring>{L"about:blank", first});
+    CloseLogin(s);
+}
+
+TEST_CASE("a page navigation holding the keyword is cancelled and opens the game window maximised for its address") {
     Game g;
+    CHECK(g.cancelled);
+    const standin::Calls login = CallsOf(g.loginPage);
+    CHECK(login.cancelled == std::vector<std::wstring>{kPageNavigation});
+    CHECK(login.navigate2 == kLoginPageNavigations);
+
     CHECK(::IsWindowVisible(g.game));
     CHECK(::IsZoomed(g.game));
     CHECK_FALSE(::IsWindowVisible(g.login));
-    HWND frame = WaitWindow(g.process.Id(), L"qelvo", L"PiskWindow", 1000);
-    REQUIRE(frame != nullptr);
-    CHECK_FALSE(::IsWindowVisible(frame));
-    CHECK(FindWindows(g.process.Id(), L"qelvo", L"qelvo").size() == 1);
+    CHECK_FALSE(::IsWindowVisible(g.frame));
+    CHECK(g.GameWindows().size() == 1);
+    // The game page goes to the address without the text before "http://".
+    CHECK(CallsOf(g.GamePage()).navigate2 == kGamePageNavigations);
 
     // Maximised, the game window covers the work area, not the whole screen.
     RECT work = {};
@@ -72,6 +184,76 @@ TEST_CASE("a matching login address opens the game window maximised and hides th
     CHECK(window.right == work.right);
     CHECK(window.bottom == work.bottom);
     CHECK(HasTrayIcon(g.game));
+}
+
+TEST_CASE("a later match maximises the same game window again and leaves its page alone") {
+    Game g;
+    HWND gamePage = g.GamePage();
+    const std::wstring later = L"http://127.0.0.1:9/other?client=pc";
+    std::vector<std::wstring> cancelled = {kPageNavigation};
+    for (int show : {SW_RESTORE, SW_MINIMIZE}) {
+        CAPTURE(show);
+        ::ShowWindow(g.game, show);
+        Pause(300);
+        REQUIRE_FALSE(::IsZoomed(g.game));
+        CHECK(standin::NavigateAsPage(g.loginPage, later) == standin::Navigation::Cancelled);
+        cancelled.push_back(later);
+        Pause(300);
+        CHECK(::IsZoomed(g.game));
+        CHECK(g.GameWindows() == std::vector<HWND>{g.game});
+        CHECK_FALSE(::IsWindowVisible(g.login));
+        CHECK_FALSE(::IsWindowVisible(g.frame));
+        CHECK(CallsOf(g.loginPage).cancelled == cancelled);
+        // No new navigation of the game page.
+        CHECK(CallsOf(gamePage).navigate2 == kGamePageNavigations);
+    }
+    // Addresses without the keyword go on in the hidden login page.
+    CHECK(standin::NavigateAsPage(g.loginPage, L"http://127.0.0.1:9/news") == standin::Navigation::WentOn);
+    CHECK(CallsOf(g.loginPage).cancelled == cancelled);
+}
+
+TEST_CASE("the title label reads the client title from the first titled document on, and no page clears it") {
+    Game g;
+    HWND gamePage = g.GamePage();
+    const Pixels empty = TitleLabel(g.game);
+    REQUIRE(empty.width == kTitleLabelArea.right - kTitleLabelArea.left);
+    REQUIRE(empty.height == kTitleLabelArea.bottom - kTitleLabelArea.top);
+
+    // A page without a title leaves the label empty.
+    REQUIRE(standin::Complete(gamePage, L""));
+    CHECK(TitleLabel(g.game) == empty);
+
+    REQUIRE(standin::Complete(gamePage, L"Battle of the Isles"));
+    const Pixels titled = TitleLabel(g.game);
+    CHECK(titled != empty);
+
+    // The label keeps showing the same text: it is the client title
+    // "Vantrel", not the page's, and an untitled page does not clear it.
+    for (const wchar_t* documentTitle : {L"", L"Another page", L""}) {
+        const std::wstring title = documentTitle;
+        CAPTURE(title);
+        REQUIRE(standin::Complete(gamePage, documentTitle));
+        CHECK(TitleLabel(g.game) == titled);
+    }
+}
+
+TEST_CASE("refreshbtn asks the game page for a complete reload") {
+    Game g;
+    HWND gamePage = g.GamePage();
+    CHECK(CallsOf(gamePage).refresh2.empty());
+    RECT rc = {};
+    ::GetClientRect(g.game, &rc);
+    const LPARAM at = MAKELPARAM(rc.right - kRefreshFromRight, kButtonCentreY);
+    ::PostMessageW(g.game, WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(g.game, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(g.game, WM_LBUTTONUP, 0, at);
+    standin::Calls calls;
+    for (int i = 0; i < 100 && calls.refresh2.empty(); ++i) {
+        Pause(50);
+        calls = CallsOf(gamePage);
+    }
+    CHECK(calls.refresh2 == std::vector<long>{3});   // REFRESH_COMPLETELY
+    CHECK(calls.navigate2 == kGamePageNavigations);
 }
 
 TEST_CASE("every way of closing the game asks first; No keeps the game") {

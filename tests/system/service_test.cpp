@@ -1,7 +1,8 @@
 // The customer-service button of the real shell opens field 1 of the launch
 // block through the shell's "open" verb. A URL scheme of the test's own is
 // registered in the Wine prefix with a recorder program as its handler, so
-// that what the shell opens can be read back.
+// that what the shell opens can be read back. The shell's browsers are the
+// scripted stand-in (tests/standin), whose login page navigates to the game.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -18,8 +19,10 @@ using namespace systest;
 
 namespace {
 
-// Stamped with a login address that holds the keyword and with field 1 kServiceAddress.
+// Stamped with field 1 kServiceAddress.
 const wchar_t kServiceShell[] = MC_SERVICE_SHELL_EXE;
+// A navigation of the login page that holds the keyword.
+const wchar_t kGameNavigation[] = L"http://127.0.0.1:9/start?client=pc&server=1";
 const wchar_t kRecorder[] = MC_URL_RECORDER_EXE;
 constexpr wchar_t kScheme[] = L"mcservicetest";
 constexpr char kServiceAddress[] = "mcservicetest:desk?ticket=1";
@@ -100,9 +103,9 @@ void PressServiceButton(HWND game) {
     ::PostMessageW(game, WM_LBUTTONUP, 0, at);
 }
 
-// A started shell that has handed off to its game window.
+// A started shell, handed off to its game window by its login page.
 HWND WaitGame(const Process& process) {
-    HWND game = WaitWindow(process.Id(), L"qelvo", L"qelvo");
+    HWND game = HandOffThroughPage(process, kGameNavigation);
     REQUIRE(game != nullptr);
     for (int i = 0; i < 200 && !::IsZoomed(game); ++i) Pause(50);
     Pause(500);

@@ -5,12 +5,18 @@
 //   mc-winctl close CLASS TITLE             post WM_CLOSE to every window of that class and title
 //   mc-winctl state CLASS TITLE             print "visible iconic zoomed x y width height" of each such window
 //   mc-winctl press TITLE BUTTON_ID         press a button of the message box with that caption
+// For the scripted stand-in browser (tests/standin) shown in the window of that class and title:
+//   mc-winctl page CLASS TITLE URL          its page navigates to URL; print "cancelled" or "went on"
+//   mc-winctl complete CLASS TITLE DOCTITLE complete its navigation with a document titled DOCTITLE
+//   mc-winctl calls CLASS TITLE             print the calls it recorded, one a line
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "tests/standin/client.h"
 
 namespace {
 
@@ -54,8 +60,29 @@ void PrintRect(HWND window, bool withTitle) {
     std::printf("\n");
 }
 
+void PrintUtf8(const std::wstring& text) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                            nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr,
+                              nullptr);
+    }
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+// The stand-in browser in the first window of that class and title, or null.
+HWND FindStandIn(const wchar_t* className, const wchar_t* title) {
+    for (HWND window : Find(className, title, false)) {
+        if (HWND browser = standin::Find(window)) return browser;
+    }
+    std::fprintf(stderr, "mc-winctl: no stand-in browser in that window\n");
+    return nullptr;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE | press TITLE BUTTON_ID\n");
+    std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE | press TITLE BUTTON_ID\n"
+                         "       mc-winctl page CLASS TITLE URL | complete CLASS TITLE DOCTITLE | calls CLASS TITLE\n");
     return 2;
 }
 
@@ -100,6 +127,26 @@ int wmain(int argc, wchar_t** argv) {
         if (boxes.empty() || ::GetDlgItem(boxes.front(), button) == nullptr) return 1;
         ::PostMessageW(boxes.front(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(boxes.front(), button)));
+        return 0;
+    }
+    if (command == L"page" && argc == 5) {
+        HWND browser = FindStandIn(argv[2], argv[3]);
+        if (browser == nullptr) return 1;
+        switch (standin::NavigateAsPage(browser, argv[4])) {
+            case standin::Navigation::Cancelled: std::printf("cancelled\n"); return 0;
+            case standin::Navigation::WentOn: std::printf("went on\n"); return 0;
+            default: return 1;
+        }
+    }
+    if (command == L"complete" && argc == 5) {
+        HWND browser = FindStandIn(argv[2], argv[3]);
+        return browser != nullptr && standin::Complete(browser, argv[4]) ? 0 : 1;
+    }
+    if (command == L"calls" && argc == 4) {
+        HWND browser = FindStandIn(argv[2], argv[3]);
+        std::wstring text;
+        if (browser == nullptr || !standin::ReadCallsText(browser, text)) return 1;
+        PrintUtf8(text);
         return 0;
     }
     return Usage();

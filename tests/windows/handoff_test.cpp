@@ -18,8 +18,8 @@ namespace {
 // The style start-up gives the login window and the login window gives its frame.
 constexpr DWORD kPopupStyle = 0x96C80000;
 constexpr DWORD kWaitMs = 5000;
-// The address this program is stamped with as its login page.
-constexpr wchar_t kStampedLoginPage[] = L"http://127.0.0.1:1/login";
+// The address this program is stamped with as its login page; it holds the keyword.
+constexpr wchar_t kStampedLoginPage[] = L"http://127.0.0.1:1/login?client=pc";
 
 // A login page frame of its own, not owned by a login window: each one can
 // hand off once. Destroying it takes its game window with it.
@@ -141,6 +141,31 @@ TEST_CASE("an empty keyword hands off the first navigation the frame hears") {
     CHECK_FALSE(::IsWindowVisible(frame.Handle()));
 }
 
+// The frame's browser goes to about:blank and the login page before it
+// reports anything to the frame: with an empty keyword, the first navigation
+// of the page is what opens the game.
+TEST_CASE("with an empty keyword, the page's first navigation is handed off, not the start navigations") {
+    KeywordOverride empty(L"");
+    const size_t browsersBefore = Fakes().CreatedCount();
+    StandaloneFrame frame;
+    // Placed and shown, the frame paints and its browser is created.
+    frame.Frame().UpdatePosition(10, 10, 310, 210);
+    REQUIRE(PumpUntil([&] { return Fakes().CreatedCount() > browsersBefore; }, kWaitMs));
+    FakeBrowser* browser = Fakes().Last();
+    CHECK(browser->navigations == std::vector<std::wstring>{L"about:blank", kStampedLoginPage});
+    PumpFor(100);
+    CHECK(browser->cancelled.empty());
+    CHECK(frame.Frame().GetPlayFrame() == nullptr);
+    CHECK(::IsWindowVisible(frame.Handle()));
+
+    const std::wstring news = L"http://127.0.0.1:1/news";
+    CHECK(browser->FireBeforeNavigate2(news.c_str()));
+    REQUIRE(frame.Frame().GetPlayFrame() != nullptr);
+    CHECK(Text(frame.Frame().GetPlayFrame()->GetGameUrl()) == news);
+    CHECK(browser->cancelled == std::vector<std::wstring>{news});
+    CHECK_FALSE(::IsWindowVisible(frame.Handle()));
+}
+
 TEST_CASE("the game window ends with the frame that opened it, and takes its tray icon along") {
     HWND game = nullptr;
     {
@@ -174,6 +199,13 @@ TEST_CASE("hand-off through the login window: matches open one game window and h
                loginBrowser->navigations.back() == kStampedLoginPage;
     }, kWaitMs));
     REQUIRE(loginBrowser->HasSink());
+    // The login page holds the keyword, but its navigation is made before the
+    // frame hears the browser: it is shown, not handed off.
+    CHECK(loginBrowser->navigations == std::vector<std::wstring>{L"about:blank", kStampedLoginPage});
+    PumpFor(100);
+    CHECK(loginBrowser->cancelled.empty());
+    CHECK(frame->GetPlayFrame() == nullptr);
+    CHECK(GameWindowCount() == 0);
 
     // Wrong letter case: the navigation goes on and nothing opens.
     CHECK_FALSE(loginBrowser->FireBeforeNavigate2(L"http://127.0.0.1:1/start?Client=PC"));
@@ -182,6 +214,7 @@ TEST_CASE("hand-off through the login window: matches open one game window and h
     CHECK(::IsWindowVisible(frame->GetHWND()));
 
     CHECK(loginBrowser->FireBeforeNavigate2(L"go http://127.0.0.1:1/start?client=pc"));
+    CHECK(loginBrowser->cancelled == std::vector<std::wstring>{L"go http://127.0.0.1:1/start?client=pc"});
     CMircroClientPlayFrame* game = frame->GetPlayFrame();
     REQUIRE(game != nullptr);
     const HWND gameWindow = game->GetHWND();

@@ -260,8 +260,11 @@ LRESULT CWebBrowserUI::TranslateAccelerator(MSG* msg) {
 
 CActiveXSite* CWebBrowserUI::CreateSite() { return new CWebBrowserSite(this, this); }
 
-// The events are connected before the first navigation, so that the handler
-// sees the browser's way to its home page as well.
+// The events are connected after the start navigations. The browser reports
+// BeforeNavigate2 for a navigation it is asked to make while that call runs,
+// so the handler never hears of about:blank or the home page: a login page
+// whose own address holds the hand-off keyword is shown, not handed off, and
+// an empty keyword hands off the first navigation the page makes.
 void CWebBrowserUI::OnControlCreated() {
     if (FAILED(GetControl(IID_IWebBrowser2, reinterpret_cast<void**>(&m_webBrowser))) || !m_webBrowser) {
         m_webBrowser = nullptr;
@@ -269,11 +272,11 @@ void CWebBrowserUI::OnControlCreated() {
         return;
     }
     CPaintManagerUI::AddTranslateAccelerator(this);
-    Host().Advise(DIID_DWebBrowserEvents2);
     if (m_autoNavigate && !m_homePage.IsEmpty()) {
         Navigate2(kBlankPage);
         Navigate2(m_homePage);
     }
+    Host().Advise(DIID_DWebBrowserEvents2);
 }
 
 void CWebBrowserUI::OnControlClosing() {

@@ -1,0 +1,41 @@
+// The driving side of the scripted stand-in browser (protocol.h), for the
+// system tests and mc-winctl: find the stand-in in a window of the shell,
+// make its page navigate, complete its navigation, read what it recorded.
+// Every call is bounded in time.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace standin {
+
+constexpr DWORD kCommandTimeoutMs = 10000;
+
+// The stand-in browser shown in `host` (a top-level window of the shell), or
+// null when that window hosts none.
+HWND Find(HWND host);
+
+enum class Navigation { Failed, Cancelled, WentOn };
+// The page of the stand-in navigates to `address`: the browser raises
+// BeforeNavigate2 and says whether a sink cancelled it.
+Navigation NavigateAsPage(HWND browser, const std::wstring& address);
+
+// Completes the stand-in's current navigation with a document titled `title`
+// ("" for a page without a title). False when the command did not arrive.
+bool Complete(HWND browser, const std::wstring& title);
+
+// What the stand-in recorded.
+struct Calls {
+    std::vector<std::wstring> navigate2;   // addresses, in order
+    std::vector<long> refresh2;            // levels, in order
+    std::vector<std::wstring> cancelled;   // addresses whose BeforeNavigate2 was cancelled
+};
+// The recorded calls as the stand-in writes them (protocol.h); false when
+// the command did not arrive.
+bool ReadCallsText(HWND browser, std::wstring& text);
+bool ReadCalls(HWND browser, Calls& calls);
+Calls ParseCalls(const std::wstring& text);
+
+}  // namespace standin

@@ -1,0 +1,31 @@
+// How other processes drive the scripted stand-in WebBrowser (server.cpp).
+//
+// Each stand-in browser shows itself in place as a child window of class
+// kStandInWindowClass in the window that hosts it. Commands are WM_COPYDATA
+// messages sent to that window: they run on the hosting program's UI thread
+// while the sender waits, so the events they raise arrive there
+// synchronously, as the real browser's do.
+//
+//   dwData                    lpData (UTF-16, cbData bytes, no terminator)    result
+//   kStandInPageNavigation    address the page navigates to                   kStandInCancelled or kStandInWentOn
+//   kStandInComplete          title of the document ("" for none)             kStandInDone
+//   kStandInReadCalls         nothing                                         kStandInDone
+//
+// kStandInReadCalls answers with a WM_COPYDATA of the same dwData sent back
+// to the window given as wParam, before the call returns: the recorded calls,
+// one a line, "Navigate2 ADDRESS" for each Navigate2, then "Refresh2 LEVEL"
+// for each Refresh2, then "cancelled ADDRESS" for each navigation whose
+// BeforeNavigate2 a sink cancelled. Anything else is answered 0.
+#pragma once
+
+#include <windows.h>
+
+constexpr wchar_t kStandInWindowClass[] = L"MicroClientStandInBrowser";
+
+constexpr ULONG_PTR kStandInPageNavigation = 1;
+constexpr ULONG_PTR kStandInComplete = 2;
+constexpr ULONG_PTR kStandInReadCalls = 3;
+
+constexpr LRESULT kStandInDone = 1;
+constexpr LRESULT kStandInWentOn = 1;
+constexpr LRESULT kStandInCancelled = 2;
