@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,75 +14,51 @@
 
 namespace {
 
-// The game window's layout with the structure and sizing attributes of the
-// shipped one; the unnamed areas carry names here so the test can find them.
-const char kGameLayout[] =
-    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n"
-    "<Window size=\"634,423\" sizebox=\"4,4,6,6\" caption=\"0,0,0,98\" roundcorner=\"5,5\">\r\n"
-    "\t<Font name=\"x\" size=\"15\" bold=\"true\" italic=\"false\" />\r\n"
-    "\t<Container name=\"root\">\r\n"
-    "\t\t<VerticalLayout name=\"main\" bkimage=\"file=&apos;PlayGameBg.png&apos; corner=&apos;10,32,10,10&apos;\">\r\n"
-    "\t\t\t<HorizontalLayout name=\"titlebar\" height=\"32\">\r\n"
-    "\t\t\t\t<HorizontalLayout name=\"leftgroup\" width=\"330\">\r\n"
-    "\t\t\t\t\t<VerticalLayout width=\"10\" />\r\n"
-    "\t\t\t\t\t<VerticalLayout width=\"16\">\r\n"
-    "\t\t\t\t\t\t<VerticalLayout height=\"9\" />\r\n"
-    "\t\t\t\t\t\t<VerticalLayout name=\"logo\" width=\"16\" height=\"16\" />\r\n"
-    "\t\t\t\t\t</VerticalLayout>\r\n"
-    "\t\t\t\t\t<VerticalLayout width=\"4\" />\r\n"
-    "\t\t\t\t\t<Label name=\"titelLabel\" text=\"\" textcolor=\"#00FFFBF0\" disabledtextcolor=\"#FFA7A6AA\" />\r\n"
-    "\t\t\t\t</HorizontalLayout>\r\n"
-    "\t\t\t\t<VerticalLayout name=\"filler\" pos=\"0,0,0,0\" />\r\n"
-    "\t\t\t\t<HorizontalLayout name=\"buttongroup\" width=\"135\">\r\n"
-    "\t\t\t\t<Button name=\"kefubtn\" tooltip=\"kefu\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"k\" />\r\n"
-    "\t\t\t\t<Button name=\"refreshbtn\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"r\" />\r\n"
-    "\t\t\t\t<Button name=\"minbtn\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"m\" />\r\n"
-    "\t\t\t\t<Button name=\"restorebtn\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"x\" />\r\n"
-    "\t\t\t\t<Button name=\"maxbtn\" visible=\"false\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"x\" />\r\n"
-    "\t\t\t\t<Button name=\"closebtn\" width=\"27\" height=\"27\" align=\"center\" normalimage=\"c\" />\r\n"
-    "\t\t\t\t</HorizontalLayout>\r\n"
-    "\t\t\t</HorizontalLayout>\r\n"
-    "\t\t\t<HorizontalLayout name=\"body\">\r\n"
-    "\t\t\t\t<VerticalLayout width=\"2\" />\r\n"
-    "\t\t\t\t<WebBrowser name=\"WebBrowser\" clsid=\"{8856F961-340A-11D0-A96B-00C04FD705A2}\" autonavi=\"true\" delaycreate=\"true\" />\r\n"
-    "\t\t\t\t<VerticalLayout width=\"2\" />\r\n"
-    "\t\t\t</HorizontalLayout>\r\n"
-    "\t\t\t<VerticalLayout name=\"bottom\" height=\"2\" />\r\n"
-    "\t\t</VerticalLayout>\r\n"
-    "\t</Container>\r\n"
-    "</Window>\r\n";
+// A layout as it ships in the skin folder.
+std::string ShippedLayout(const char* name) {
+    std::ifstream file(std::string(MC_SOURCE_DIR) + "/skin/" + name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    REQUIRE_MESSAGE(!text.empty(), "cannot read skin/", name);
+    return text;
+}
 
-// The login layout's two floating buttons, as shipped.
-const char kLoginLayout[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n"
-    "<Window bktrans=\"true\">\r\n"
-    "<Font name=\"x\" size=\"15\" bold=\"true\" italic=\"false\" />\r\n"
-    "<Container name=\"ContainerUI1\">\r\n"
-    "<VerticalLayout name=\"VerticalLayoutUI1\" bkimage=\"file=&apos;loginBg.png&apos;  mask=&apos;0xffff00ff&apos;\">\r\n"
-    "<Button name=\"minbtn\" float=\"true\" pos=\"0,0,0,0\" width=\"8\" height=\"8\" maxheight=\"26\" maxwidth=\"28\" "
-    "textcolor=\"#FF000000\" disabledtextcolor=\"#FFA7A6AA\" align=\"center\" normalimage=\"file=&apos;minimize_n.png&apos;\" "
-    "hotimage=\"file=&apos;minimize_h.png&apos;\" pushedimage=\"file=&apos;minimize_p.png&apos;\" />\r\n"
-    "<Button name=\"closebtn\" float=\"true\" pos=\"0,0,0,0\" maxheight=\"26\" maxwidth=\"28\" textcolor=\"#FF000000\" "
-    "disabledtextcolor=\"#FFA7A6AA\" align=\"center\" normalimage=\"file=&apos;close_n.png&apos;\" "
-    "hotimage=\"file=&apos;close_h.png&apos;\" pushedimage=\"file=&apos;close_p.png&apos;\" />\r\n"
-    "</VerticalLayout>\r\n"
-    "</Container>\r\n"
-    "</Window>\r\n";
-
-std::unique_ptr<CControlUI> Build(const char* layout, FakeControlHost& host) {
-    const std::string text = layout;
+std::unique_ptr<CControlUI> Build(const std::string& text, FakeControlHost& host) {
     CControlUI* root = CDialogBuilder().Create(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &host);
     REQUIRE(root != nullptr);
     return std::unique_ptr<CControlUI>(root);
 }
 
-UIRect PosOf(CControlUI& root, const wchar_t* name) {
+CControlUI& Named(CControlUI& root, const wchar_t* name) {
     CControlUI* control = root.FindControl(name);
     REQUIRE(control != nullptr);
-    return control->GetPos();
+    return *control;
+}
+
+UIRect PosOf(CControlUI& root, const wchar_t* name) { return Named(root, name).GetPos(); }
+
+// The control reached from `root` by taking, level by level, the child of
+// each index: the way to the areas the shipped layouts leave unnamed.
+CControlUI& ChildAt(CControlUI& root, std::initializer_list<int> path) {
+    CControlUI* control = &root;
+    for (int index : path) {
+        CContainerUI* container = control->AsContainer();
+        REQUIRE(container != nullptr);
+        control = container->GetItemAt(index);
+        REQUIRE(control != nullptr);
+    }
+    return *control;
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Paths of the game window's unnamed areas, below the root container.
+const std::initializer_list<int> kMainLayout = {0};
+const std::initializer_list<int> kTitleBar = {0, 0};
+const std::initializer_list<int> kLeftGroup = {0, 0, 0};
+const std::initializer_list<int> kFiller = {0, 0, 1};
+const std::initializer_list<int> kButtonGroup = {0, 0, 2};
+const std::initializer_list<int> kBody = {0, 1};
+const std::initializer_list<int> kBottomStrip = {0, 2};
 
 }  // namespace
 
@@ -88,43 +66,49 @@ TEST_CASE("the game window's areas for client widths above and below the title b
     struct Size {
         int32_t w, h;
     };
+    // While it is built, once initialised, and narrower than the title bar's fixed parts.
     for (Size size : {Size{634, 423}, Size{1286, 768}, Size{400, 300}}) {
         const int32_t W = size.w, H = size.h;
         CAPTURE(W);
+        FakeControlHost host(13);
+        auto root = Build(ShippedLayout("playGameWindow.xml"), host);
+        root->SetPos({0, 0, W, H});
         // With W below 465 the filler gets no width and the button group starts at 330.
         const int32_t group = W >= 465 ? W - 135 : 330;
         struct Area {
-            const wchar_t* name;
+            const char* what;
+            CControlUI& control;
             UIRect rect;
         };
         const Area areas[] = {
-            {L"titlebar", {0, 0, W, 32}},
-            {L"leftgroup", {0, 0, 330, 32}},
-            {L"logo", {10, 9, 26, 25}},
-            {L"titelLabel", {30, 0, 330, 32}},
-            {L"filler", {330, 0, group, 32}},
-            {L"buttongroup", {group, 0, group + 135, 32}},
-            {L"kefubtn", {group, 0, group + 27, 27}},
-            {L"refreshbtn", {group + 27, 0, group + 54, 27}},
-            {L"minbtn", {group + 54, 0, group + 81, 27}},
-            {L"restorebtn", {group + 81, 0, group + 108, 27}},
-            {L"closebtn", {group + 108, 0, group + 135, 27}},
-            {L"WebBrowser", {2, 32, W - 2, H - 2}},
-            {L"bottom", {0, H - 2, W, H}},
+            {"root container", *root, {0, 0, W, H}},
+            {"main layout", ChildAt(*root, kMainLayout), {0, 0, W, H}},
+            {"title bar", ChildAt(*root, kTitleBar), {0, 0, W, 32}},
+            {"left group", ChildAt(*root, kLeftGroup), {0, 0, 330, 32}},
+            {"logo", Named(*root, L"logo"), {10, 9, 26, 25}},
+            {"titelLabel", Named(*root, L"titelLabel"), {30, 0, 330, 32}},
+            {"filler", ChildAt(*root, kFiller), {330, 0, group, 32}},
+            {"button group", ChildAt(*root, kButtonGroup), {group, 0, group + 135, 32}},
+            {"kefubtn", Named(*root, L"kefubtn"), {group, 0, group + 27, 27}},
+            {"refreshbtn", Named(*root, L"refreshbtn"), {group + 27, 0, group + 54, 27}},
+            {"minbtn", Named(*root, L"minbtn"), {group + 54, 0, group + 81, 27}},
+            {"restorebtn", Named(*root, L"restorebtn"), {group + 81, 0, group + 108, 27}},
+            {"closebtn", Named(*root, L"closebtn"), {group + 108, 0, group + 135, 27}},
+            {"body", ChildAt(*root, kBody), {0, 32, W, H - 2}},
+            {"WebBrowser", Named(*root, L"WebBrowser"), {2, 32, W - 2, H - 2}},
+            {"bottom strip", ChildAt(*root, kBottomStrip), {0, H - 2, W, H}},
         };
-        FakeControlHost host(13);
-        auto root = Build(kGameLayout, host);
-        root->SetPos({0, 0, W, H});
         for (const Area& area : areas) {
-            CAPTURE(Narrow(area.name));
-            CHECK(PosOf(*root, area.name) == area.rect);
+            CAPTURE(area.what);
+            CHECK(area.control.GetPos() == area.rect);
         }
+        CHECK_FALSE(Named(*root, L"maxbtn").IsVisible());
     }
 }
 
 TEST_CASE("swapping the maximise and restore buttons leaves the other buttons in place") {
     FakeControlHost host;
-    auto root = Build(kGameLayout, host);
+    auto root = Build(ShippedLayout("playGameWindow.xml"), host);
     root->SetPos({0, 0, 634, 423});
     const UIRect restoreAt = PosOf(*root, L"restorebtn");
     const UIRect closeAt = PosOf(*root, L"closebtn");
@@ -147,8 +131,10 @@ TEST_CASE("swapping the maximise and restore buttons leaves the other buttons in
 
 TEST_CASE("the login layout's floating buttons before the window places them") {
     FakeControlHost host;
-    auto root = Build(kLoginLayout, host);
+    auto root = Build(ShippedLayout("login.xml"), host);
+    // The login window's client size with the shipped settings, the size of its artwork.
     root->SetPos({0, 0, 1235, 728});
+    CHECK(root->GetPos() == UIRect{0, 0, 1235, 728});
     CHECK(PosOf(*root, L"VerticalLayoutUI1") == UIRect{0, 0, 1235, 728});
     // maxwidth and maxheight do not bound floating controls; pos then width and height.
     CHECK(PosOf(*root, L"minbtn") == UIRect{0, 0, 8, 8});
@@ -159,6 +145,9 @@ TEST_CASE("the login layout's floating buttons before the window places them") {
     // The background, then minbtn's normal image; the 0 by 0 closebtn draws nothing.
     CHECK(render.Images() ==
           std::vector<std::wstring>{L"file='loginBg.png'  mask='0xffff00ff'", L"file='minimize_n.png'"});
+    REQUIRE(render.calls.size() == 2);
+    CHECK(render.calls[0].rect == UIRect{0, 0, 1235, 728});
+    CHECK(render.calls[1].rect == UIRect{0, 0, 8, 8});
 
     // The window code's placement, as the login window does it from its settings.
     CControlUI* close = root->FindControl(L"closebtn");
@@ -167,6 +156,125 @@ TEST_CASE("the login layout's floating buttons before the window places them") {
     close->SetFixedHeight(15);
     root->SetPos({0, 0, 1235, 728});
     CHECK(close->GetPos() == UIRect{1200, 20, 1215, 35});
+}
+
+TEST_CASE("the shipped layouts build the controls the window code finds by name, each name once") {
+    struct Expected {
+        const char* layout;
+        const wchar_t* name;
+        const wchar_t* className;
+    };
+    const Expected expected[] = {
+        {"login.xml", L"ContainerUI1", L"ContainerUI"},
+        {"login.xml", L"VerticalLayoutUI1", L"VerticalLayoutUI"},
+        {"login.xml", L"minbtn", L"ButtonUI"},
+        {"login.xml", L"closebtn", L"ButtonUI"},
+        {"loginWebWnd.xml", L"WebBrowser", L"WebBrowserUI"},
+        {"playGameWindow.xml", L"logo", L"VerticalLayoutUI"},
+        {"playGameWindow.xml", L"titelLabel", L"LabelUI"},
+        {"playGameWindow.xml", L"kefubtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"refreshbtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"minbtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"restorebtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"maxbtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"closebtn", L"ButtonUI"},
+        {"playGameWindow.xml", L"WebBrowser", L"WebBrowserUI"},
+    };
+    for (const Expected& e : expected) {
+        CAPTURE(e.layout);
+        CAPTURE(Narrow(e.name));
+        FakeControlHost host;
+        auto root = Build(ShippedLayout(e.layout), host);
+        CHECK(std::wstring(Named(*root, e.name).GetClass()) == e.className);
+        // Unique: a walk of the whole tree meets the name once.
+        int seen = 0;
+        std::vector<CControlUI*> pending{root.get()};
+        while (!pending.empty()) {
+            CControlUI* control = pending.back();
+            pending.pop_back();
+            if (control->GetName() == e.name) ++seen;
+            if (CContainerUI* container = control->AsContainer()) {
+                for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+            }
+        }
+        CHECK(seen == 1);
+    }
+}
+
+TEST_CASE("the shipped layouts' window attributes and fonts") {
+    using Attributes = std::vector<std::pair<std::wstring, std::wstring>>;
+    struct Expected {
+        const char* layout;
+        Attributes attributes;
+        bool font;   // the one declared font: 新宋体, 15, bold, not italic
+    };
+    const Expected expected[] = {
+        {"login.xml", {{L"bktrans", L"true"}}, true},
+        {"loginWebWnd.xml", {{L"caption", L"0,0,0,98"}}, false},
+        {"playGameWindow.xml",
+         {{L"size", L"634,423"}, {L"sizebox", L"4,4,6,6"}, {L"caption", L"0,0,0,98"}, {L"roundcorner", L"5,5"}},
+         true},
+    };
+    for (const Expected& e : expected) {
+        CAPTURE(e.layout);
+        FakeControlHost host;
+        auto root = Build(ShippedLayout(e.layout), host);
+        CHECK(host.windowAttributes == e.attributes);
+        REQUIRE(host.fonts.size() == (e.font ? 1u : 0u));
+        if (e.font) {
+            CHECK(host.fonts[0].face == L"新宋体");
+            CHECK(host.fonts[0].size == 15);
+            CHECK(host.fonts[0].bold);
+            CHECK_FALSE(host.fonts[0].italic);
+        }
+    }
+}
+
+TEST_CASE("the login page frame's browser fills the frame's client area") {
+    FakeControlHost host;
+    auto root = Build(ShippedLayout("loginWebWnd.xml"), host);
+    CHECK(std::wstring(root->GetClass()) == L"VerticalLayoutUI");
+    // The frame's size with the shipped settings: loginWebRect 468,247,1069,567.
+    root->SetPos({0, 0, 601, 320});
+    CHECK(PosOf(*root, L"WebBrowser") == UIRect{0, 0, 601, 320});
+    auto* browser = dynamic_cast<CRecordedHostedControlUI*>(&Named(*root, L"WebBrowser"));
+    REQUIRE(browser != nullptr);
+    CHECK(std::wstring(browser->GetRecordedAttribute(L"clsid")) == L"{8856F961-340A-11D0-A96B-00C04FD705A2}");
+    CHECK(std::wstring(browser->GetRecordedAttribute(L"autonavi")) == L"true");
+    CHECK(std::wstring(browser->GetRecordedAttribute(L"delaycreate")) == L"true");
+}
+
+TEST_CASE("the game window paints its frame and the left cell of each visible button") {
+    constexpr int32_t W = 1286, H = 768;
+    FakeControlHost host(13);
+    auto root = Build(ShippedLayout("playGameWindow.xml"), host);
+    root->SetPos({0, 0, W, H});
+    RecordingRender render;
+    root->DoPaint(render, {0, 0, W, H});
+
+    struct Drawn {
+        std::wstring description;
+        UIRect rect;
+    };
+    const Drawn expected[] = {
+        {L"file='PlayGameBg.png' corner='10,32,10,10' mask='0xffff00ff'", {0, 0, W, H}},
+        {L"file='kefubtn.png' source='0,0,27,27'", {W - 135, 0, W - 108, 27}},
+        {L"file='refreshbtn.png' source='0,0,27,27'", {W - 108, 0, W - 81, 27}},
+        {L"file='minibtn.png' source='0,0,27,27'", {W - 81, 0, W - 54, 27}},
+        {L"file='maxbtn.png' source='0,0,27,27'", {W - 54, 0, W - 27, 27}},
+        {L"file='closebtn.png' source='0,0,27,27'", {W - 27, 0, W, 27}},
+    };
+    // Images only: the empty title and the text-less buttons draw no text.
+    REQUIRE(render.Kinds() == std::vector<RecordingRender::Kind>(std::size(expected), RecordingRender::Kind::Image));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        CAPTURE(i);
+        CHECK(render.calls[i].text == expected[i].description);
+        CHECK(render.calls[i].rect == expected[i].rect);
+    }
+    auto& title = static_cast<CLabelUI&>(Named(*root, L"titelLabel"));
+    CHECK(title.GetTextColor() == 0x00FFFBF0u);
+    CHECK(title.GetText().IsEmpty());
+    CHECK(Named(*root, L"kefubtn").GetToolTip() == L"客服");
 }
 
 TEST_CASE("floating children are placed from the parent's corner, negative offsets from the far edges") {
