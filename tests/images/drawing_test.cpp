@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/images/fixtures.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/render_gdi.h"
 
 namespace {
 
@@ -284,6 +286,57 @@ TEST_CASE("the all-zero promise lets a kept-size part be copied and nothing else
         } else {
             CHECK((canvas.GetPixel(1, 0) >> 24) == 0xFFu);
             CHECK(Channel(canvas.GetPixel(1, 0), 0) >= 126);   // the blue shows through
+        }
+    }
+}
+
+TEST_CASE("the window painter copies the first alpha image onto its clear canvas, premultiplied, and blends the rest") {
+    // spot.png's second pixel is magenta at alpha 128: premultiplied it is
+    // 0x80800080, straight it would be 0x80FF00FF, copied as opaque its alpha
+    // would be 0xFF, and over anything already drawn it must blend (over
+    // opaque blue: 0xFF8000FF). Each case paints through the painter a
+    // window paints with, told what a window's paint tells it.
+    enum class Step { Image, Fill, Border };
+    struct Case {
+        const char* what;
+        bool canvasClear;            // what the window tells the painter
+        std::vector<Step> steps;
+        uint32_t first, second;      // the two pixels afterwards, premultiplied
+    };
+    const Case cases[] = {
+        {"first on the clear canvas: the pixels themselves", true, {Step::Image}, 0xFFFF00FFu, 0x80800080u},
+        {"an image over the first one", true, {Step::Image, Step::Image}, 0xFFFF00FFu, 0xC0C000C0u},
+        {"an image over a fill", true, {Step::Fill, Step::Image}, 0xFFFF00FFu, 0xFF8000FFu},
+        {"an image over a border", true, {Step::Border, Step::Image}, 0xFFFF00FFu, 0xFF8000FFu},
+        {"a canvas not said to be clear", false, {Step::Image}, 0xFFFF00FFu, 0x80800080u},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        CPaintManagerUI manager;
+        manager.SetBackgroundTransparent(true);
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(2, 1));
+        CGdiRenderContext render(canvas, manager.GetFonts(), &manager, c.canvasClear);
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::Image:
+                    render.DrawImage(canvas.Bounds(), canvas.Bounds(), Fixture::kSpot, nullptr);
+                    break;
+                case Step::Fill:
+                    render.FillColor(canvas.Bounds(), kBlue);
+                    break;
+                case Step::Border:
+                    render.DrawBorder(canvas.Bounds(), UIRect{1, 1, 1, 1}, kBlue);
+                    break;
+            }
+        }
+        CHECK(canvas.GetPixel(0, 0) == c.first);
+        // AlphaBlend may round a channel either way.
+        const uint32_t second = canvas.GetPixel(1, 0);
+        CAPTURE(second);
+        for (int shift = 0; shift < 32; shift += 8) {
+            CAPTURE(shift);
+            CHECK(abs(Channel(second, shift) - Channel(c.second, shift)) <= 1);
         }
     }
 }
