@@ -1,6 +1,7 @@
 // Loading background images on a worker thread: what the worker hands over
-// must be exactly what loading on first use makes, and anything it was not
-// asked for, or asked for with another mask, is left to loading as usual.
+// must be exactly what loading on first use makes, the window's thread must
+// take it instead of decoding the image itself, and anything the worker was
+// not asked for, or asked for with another mask, is left to loading as usual.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -98,13 +99,14 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
         const wchar_t* background;
         const wchar_t* name;
         uint32_t askedMask;
+        unsigned long decodedByWindow;   // by the window's own thread when asked for
     };
     const Case cases[] = {
-        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", kMagentaMask},   // from the worker
-        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", 0},              // another mask: loaded anew
-        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, kMagentaMask},      // small: loaded on first use
-        {L"quad.png", Fixture::kQuad, 0},
-        {L"file='absent.png'", L"absent.png", 0},                                  // nothing to load
+        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", kMagentaMask, 0},   // from the worker
+        {L"file='loginBg.png' mask='0xffff00ff'", L"loginBg.png", 0, 1},              // another mask: loaded anew
+        {L"file='spot.png' mask='0xffff00ff'", Fixture::kSpot, kMagentaMask, 1},      // small: loaded on first use
+        {L"quad.png", Fixture::kQuad, 0, 1},
+        {L"file='absent.png'", L"absent.png", 0, 0},                                  // nothing to load
     };
     for (const Case& c : cases) {
         CAPTURE(c.askedMask);
@@ -119,7 +121,13 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
             manager.AttachDialog(root);
             manager.PrefetchImages();
 
+            // The worker's bitmap is taken as it is: this thread decodes
+            // nothing for it, now or at a later paint.
+            const unsigned long decodedBefore = ImagesDecodedOnThisThread();
             const tagTImageInfo* record = manager.GetImageEx(c.name, nullptr, c.askedMask);
+            CHECK(ImagesDecodedOnThisThread() - decodedBefore == c.decodedByWindow);
+            CHECK(manager.GetImageEx(c.name, nullptr, c.askedMask) == record);
+            CHECK(ImagesDecodedOnThisThread() - decodedBefore == c.decodedByWindow);
             LoadedImageBitmap direct;
             if (LoadImageBitmap(c.name, nullptr, c.askedMask, direct) != ImageLoadStatus::Ok) {
                 CHECK(record == nullptr);
@@ -136,11 +144,17 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
 TEST_CASE("before the window exists, a layout's backgrounds are read from the package and prefetched") {
     OpenTestPackage();
     constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;   // the mask login.xml gives loginBg.png
-    for (const wchar_t* layout : {L"login.xml", L"absent.xml"}) {
-        CAPTURE(layout == std::wstring(L"login.xml"));
+    struct Case {
+        const wchar_t* layout;
+        unsigned long decodedByWindow;   // loginBg.png, by the window's own thread
+    };
+    for (const Case& c : {Case{L"login.xml", 0}, Case{L"absent.xml", 1}}) {
+        CAPTURE(c.layout == std::wstring(L"login.xml"));
         CPaintManagerUI manager;
-        manager.PrefetchLayoutImages(layout);
+        manager.PrefetchLayoutImages(c.layout);
+        const unsigned long decodedBefore = ImagesDecodedOnThisThread();
         const tagTImageInfo* record = manager.GetImageEx(L"loginBg.png", nullptr, kLoginBgMask);
+        CHECK(ImagesDecodedOnThisThread() - decodedBefore == c.decodedByWindow);
         REQUIRE(record != nullptr);
         CheckSameAsDirectLoad(*record, L"loginBg.png", kLoginBgMask, false);
     }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Images decoded by this thread (see ImagesDecodedOnThisThread).
+thread_local unsigned long t_imagesDecoded = 0;
+
 // Resource ids are 16-bit numbers.
 constexpr int32_t kMaxResourceId = 0xFFFF;
 
@@ -88,6 +91,7 @@ HBITMAP CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) 
 ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask, LoadedImageBitmap& out) {
     RgbaImage image;
     if (DecodeRgba(bytes.data(), bytes.size(), image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
+    ++t_imagesDecoded;
     bool alpha = false;
     HBITMAP bitmap = CreateTopDownBitmap(image, mask, alpha);
     if (bitmap == nullptr) return ImageLoadStatus::NoBitmap;
@@ -99,6 +103,8 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
 }
 
 }  // namespace
+
+unsigned long ImagesDecodedOnThisThread() { return t_imagesDecoded; }
 
 const char* DescribeImageLoadStatus(ImageLoadStatus status) {
     switch (status) {

@@ -47,6 +47,11 @@ ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uin
 
 class CZipArchive;
 
+// How many images the calling thread has decoded so far, through
+// LoadImageBitmap or LoadPackageImageBitmap. Decoding is the costly part of a load; the count
+// shows which thread paid for an image, the window's or a prefetch worker.
+unsigned long ImagesDecodedOnThisThread();
+
 // Loads the image `name` as above, from the entry of that name in `archive`
 // only (no file, no resource). Safe on any thread that owns `archive`.
 ImageLoadStatus LoadPackageImageBitmap(CZipArchive& archive, const wchar_t* name, uint32_t mask,
