@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,72 @@ uint32_t ScreenColourAt(HWND window, POINT p) {
     const COLORREF c = ::GetPixel(dc, p.x, p.y);
     ::ReleaseDC(window, dc);
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// A plain window filled with a system colour, to lie behind a see-through
+// window so that what shows through is known.
+class Backdrop {
+public:
+    Backdrop(const RECT& place, int colourIndex) : m_colour(::GetSysColor(colourIndex)) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClassName;
+        // A system colour brush: the system owns it, nobody deletes it.
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colourIndex + 1));
+        ::RegisterClassW(&wc);
+        m_window = ::CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                     place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                                     wc.hInstance, nullptr);
+        REQUIRE(m_window != nullptr);
+        ::UpdateWindow(m_window);
+    }
+    ~Backdrop() {
+        ::DestroyWindow(m_window);
+        ::UnregisterClassW(kClassName, ::GetModuleHandleW(nullptr));
+    }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+    // As 0xRRGGBB.
+    uint32_t Colour() const { return (GetRValue(m_colour) << 16) | (GetGValue(m_colour) << 8) | GetBValue(m_colour); }
+
+private:
+    static constexpr const wchar_t* kClassName = L"SkinUITestBackdrop";
+    COLORREF m_colour;
+    HWND m_window = nullptr;
+};
+
+// The colour the display shows at a client point of `window`, whatever
+// window it belongs to, as 0xRRGGBB.
+uint32_t DisplayedColourAt(HWND window, POINT p) {
+    ::ClientToScreen(window, &p);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(screen, p.x, p.y);
+    ::ReleaseDC(nullptr, screen);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// Whether two 0xRRGGBB colours differ by at most `tolerance` in each channel.
+bool NearColour(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A premultiplied 0xAARRGGBB pixel over an opaque 0xRRGGBB colour.
+uint32_t Over(uint32_t pixel, uint32_t under) {
+    const uint32_t alpha = pixel >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t top = (pixel >> shift) & 0xFFu;
+        const uint32_t below = (under >> shift) & 0xFFu;
+        out |= std::min<uint32_t>(255u, top + (below * (255u - alpha) + 127u) / 255u) << shift;
+    }
+    return out;
 }
 
 LRESULT HitTest(HWND window, int x, int y) {
@@ -324,4 +391,53 @@ TEST_CASE("a window destroyed outside its handlers gets its final message at onc
     REQUIRE(hwnd != nullptr);
     ::DestroyWindow(hwnd);
     CHECK(log == std::vector<std::string>{"final message"});
+}
+
+TEST_CASE("a see-through window shows its translucent pixels over what lies behind it, and nothing elsewhere") {
+    // seethrough.xml, 200 by 100: a label with its text at the left of the
+    // top 30 rows, the rest nothing; below it a container of red at alpha
+    // 128, premultiplied 0x80800000.
+    constexpr uint32_t kHalfRed = 0x80800000u;
+    const Backdrop backdrop(RECT{30, 30, 290, 190}, COLOR_HIGHLIGHT);
+    TestWindow window(L"seethrough.xml");
+    HWND hwnd = window.CreateShown();   // at 50,50: over the backdrop
+    REQUIRE(hwnd != nullptr);
+    const uint32_t behind = backdrop.Colour();
+    REQUIRE_FALSE(NearColour(behind, kHalfRed & 0xFFFFFFu, 16));
+
+    struct Sample {
+        const char* what;
+        POINT point;
+        bool translucent;   // over the container, else where nothing is painted
+    };
+    const Sample samples[] = {
+        {"beside the label's text", {190, 5}, false},
+        {"below the label's text", {150, 25}, false},
+        {"container, top left", {5, 35}, true},
+        {"container, middle", {100, 65}, true},
+        {"container, bottom right", {198, 98}, true},
+    };
+    // A display that composites shows the pixel over what lies behind; one
+    // that does not (a virtual X display without a compositing manager, as
+    // under Wine here) shows the window's own colour where its alpha is not
+    // 0. Either way no opaque pixel shows, and where the window painted
+    // nothing, what lies behind shows.
+    auto shown = [&](const Sample& s, uint32_t colour) {
+        if (!s.translucent) return NearColour(colour, behind, 2);
+        return NearColour(colour, Over(kHalfRed, behind), 2) || NearColour(colour, kHalfRed & 0xFFFFFFu, 2);
+    };
+    auto allShown = [&] {
+        for (const Sample& s : samples) {
+            if (!shown(s, DisplayedColourAt(hwnd, s.point))) return false;
+        }
+        return true;
+    };
+    // The display takes a moment to show a new picture.
+    for (int i = 0; i < 40 && !allShown(); ++i) PumpMessages(50);
+    for (const Sample& s : samples) {
+        CAPTURE(std::string(s.what));
+        const uint32_t colour = DisplayedColourAt(hwnd, s.point);
+        CAPTURE(colour);
+        CHECK(shown(s, colour));
+    }
 }
