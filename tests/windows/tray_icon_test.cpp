@@ -1,6 +1,6 @@
 // The notification-area icon: the record the game window registers, how the
-// game window answers the icon's callbacks and menu item 40006, and the
-// record's own limits.
+// game window answers the icon's callbacks, its menu and the menu's items,
+// and the record's own limits.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/windows/shell_fixture.h"
 #include "windows/play_frame.h"
@@ -22,6 +25,7 @@ constexpr DWORD kFullRecordSize = sizeof(void*) == 8 ? 976 : 956;
 
 constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
 constexpr UINT kShowGameCommand = 40006;
+constexpr UINT kExitGameCommand = 40007;
 constexpr size_t kTipChars = 128;
 
 // A plain hidden window to own icons in the record's own tests.
@@ -59,6 +63,140 @@ bool AllBytesAre(const unsigned char* bytes, size_t count, unsigned char value) 
     }
     return true;
 }
+
+// What one opening of the popup menu showed.
+struct ShownMenu {
+    bool seen = false;
+    RECT rect = {};
+    HMENU menu = nullptr;
+    std::vector<std::pair<UINT, std::wstring>> items;   // identifier and text, in order
+    bool forced = false;   // it did not close when asked and had to be cancelled
+};
+
+// While it lives, a second thread waits for a popup menu window of this
+// process (class "#32768"), records where it lies and what it holds, and
+// then closes it with Escape or chooses an item with the arrow keys and
+// Return, as a player does. The menu runs a modal loop on the UI thread,
+// so it is watched and driven from here.
+class MenuDriver {
+public:
+    // `choose`: the position of the item to choose, or -1 to close with Escape.
+    explicit MenuDriver(int choose) : m_choose(choose) {
+        m_thread = ::CreateThread(nullptr, 0, &MenuDriver::Run, this, 0, nullptr);
+        REQUIRE(m_thread != nullptr);
+    }
+    ~MenuDriver() { Join(); }
+    MenuDriver(const MenuDriver&) = delete;
+    MenuDriver& operator=(const MenuDriver&) = delete;
+
+    // Waits for the thread, then tells what it saw.
+    const ShownMenu& Result() {
+        Join();
+        return m_shown;
+    }
+
+private:
+    static constexpr DWORD kAppearWaitMs = 3000;
+    static constexpr DWORD kCloseWaitMs = 2000;
+    static constexpr DWORD kPollMs = 20;
+
+    void Join() {
+        if (m_thread == nullptr) return;
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+
+    static HWND FindMenuWindow() {
+        HWND window = nullptr;
+        while ((window = ::FindWindowExW(nullptr, window, L"#32768", nullptr)) != nullptr) {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window)) return window;
+        }
+        return nullptr;
+    }
+
+    static bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
+        const DWORD start = ::GetTickCount();
+        while (!done()) {
+            if (::GetTickCount() - start >= timeoutMs) return false;
+            ::Sleep(kPollMs);
+        }
+        return true;
+    }
+
+    static DWORD WINAPI Run(void* self) {
+        static_cast<MenuDriver*>(self)->Drive();
+        return 0;
+    }
+
+    void Drive() {
+        HWND window = nullptr;
+        if (!WaitFor([&] { return (window = FindMenuWindow()) != nullptr; }, kAppearWaitMs)) return;
+        m_shown.seen = true;
+        ::GetWindowRect(window, &m_shown.rect);
+        m_shown.menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+        const int count = ::GetMenuItemCount(m_shown.menu);
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[64] = {};
+            ::GetMenuStringW(m_shown.menu, i, text, 64, MF_BYPOSITION);
+            m_shown.items.emplace_back(::GetMenuItemID(m_shown.menu, i), text);
+        }
+        if (m_choose < 0) {
+            ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+            for (int i = 0; i <= m_choose; ++i) ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            ::PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        const auto closed = [window] { return !::IsWindow(window) || !::IsWindowVisible(window); };
+        if (WaitFor(closed, kCloseWaitMs)) return;
+        // Not closed as asked: cancel it, so that a failing run still ends.
+        m_shown.forced = true;
+        ::PostMessageW(window, WM_CANCELMODE, 0, 0);
+        ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+
+    int m_choose;
+    ShownMenu m_shown;
+    HANDLE m_thread = nullptr;
+};
+
+// While it lives, records the identifiers of the WM_COMMAND messages this
+// thread's message loop takes for one window.
+class CommandRecorder {
+public:
+    explicit CommandRecorder(HWND window) : m_window(window) {
+        s_current = this;
+        m_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CommandRecorder::Hook, nullptr, ::GetCurrentThreadId());
+        REQUIRE(m_hook != nullptr);
+    }
+    ~CommandRecorder() {
+        ::UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    CommandRecorder(const CommandRecorder&) = delete;
+    CommandRecorder& operator=(const CommandRecorder&) = delete;
+
+    std::vector<UINT> TakeCommands() { return std::exchange(m_commands, {}); }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && s_current != nullptr && msg->hwnd == s_current->m_window &&
+            msg->message == WM_COMMAND) {
+            s_current->m_commands.push_back(LOWORD(msg->wParam));
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static CommandRecorder* s_current;
+    HWND m_window;
+    HHOOK m_hook = nullptr;
+    std::vector<UINT> m_commands;
+};
+
+CommandRecorder* CommandRecorder::s_current = nullptr;
 
 }  // namespace
 
@@ -216,4 +354,63 @@ TEST_CASE("RemoveIcon unregisters and clears the record; a second call removes n
     icon.RemoveIcon();
     CHECK(TrayIconRegistered(owner.Handle()));
     ::Shell_NotifyIconW(NIM_DELETE, &other);
+}
+
+TEST_CASE("a right click on the icon opens its two-item menu at the cursor, loaded anew each time") {
+    GameWindow game(kGameAddress);
+    const HWND window = game.Handle();
+    CommandRecorder recorder(window);
+    BoxAnswerer answerer(IDNO);
+    const std::vector<std::pair<UINT, std::wstring>> kItems = {
+        {kShowGameCommand, L"显示游戏界面"},
+        {kExitGameCommand, L"退出游戏"},
+    };
+    struct Click {
+        const char* what;
+        POINT cursor;
+        bool hiddenBefore;          // the game window is hidden when the menu opens
+        int choose;                 // item position, or -1 to close the menu with Escape
+        std::vector<UINT> commands; // WM_COMMAND identifiers that reach the game window
+        LONG boxes;                 // exit confirmations asked so far
+    };
+    const Click clicks[] = {
+        {"closed with Escape", {321, 234}, false, -1, {}, 0},
+        {"show the game window, chosen while hidden", {777, 555}, true, 0, {kShowGameCommand}, 0},
+        {"quit the game, answered No", {150, 400}, false, 1, {kExitGameCommand}, 1},
+    };
+    HMENU previous = nullptr;
+    for (const Click& click : clicks) {
+        CAPTURE(std::string(click.what));
+        ::ShowWindow(window, click.hiddenBefore ? SW_HIDE : SW_SHOW);
+        PumpFor(50);
+        recorder.TakeCommands();
+        REQUIRE(::SetCursorPos(click.cursor.x, click.cursor.y));
+        PumpFor(50);
+
+        MenuDriver driver(click.choose);
+        // The menu's loop runs inside the handling of the callback.
+        CHECK(::SendMessageW(window, WM_TRAYICON, 0, WM_RBUTTONDOWN) == 1);
+        const ShownMenu& shown = driver.Result();
+        REQUIRE(shown.seen);
+        CHECK_FALSE(shown.forced);
+        // Top-left corner at the cursor.
+        CHECK(shown.rect.left == click.cursor.x);
+        CHECK(shown.rect.top == click.cursor.y);
+        CHECK(shown.items == kItems);
+        // Loaded afresh: another menu than last time, and last time's was
+        // released when it closed.
+        CHECK(shown.menu != previous);
+        if (previous != nullptr) CHECK_FALSE(::IsMenu(previous));
+        previous = shown.menu;
+
+        // The chosen item arrives afterwards, as a command to the game window.
+        PumpFor(300);
+        CHECK(recorder.TakeCommands() == click.commands);
+        CHECK(answerer.Count() == click.boxes);
+        CHECK(::IsWindowVisible(window));
+        CHECK(::IsWindow(window));
+    }
+    CHECK(answerer.LastText() == L"正在游戏是否退出？");
+    PumpFor(100);
+    CHECK_FALSE(::IsMenu(previous));
 }
