@@ -73,11 +73,13 @@ void Click(HWND window, POINT at) {
 }
 
 // Repaints a window a few times from outside and lets the shell paint.
+// Paints the window now: the paint message is sent, so this returns once
+// the window has painted, however long its thread is busy first (the login
+// page frame makes its browser at its own first paint).
 void Repaint(HWND window) {
-    for (int i = 0; i < 5; ++i) {
-        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        Pause(100);
-    }
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    REQUIRE(WaitPainted(window));
+    Pause(100);
 }
 
 // Screen pixels along two rows of the login window's client area, outside
@@ -225,6 +227,10 @@ TEST_CASE("a login background that does not decode is not drawn; the shipped one
         REQUIRE(shell.Start(c.exe));
         HWND login = WaitWindow(shell.Id(), L"qelvo", L"Vantrel");
         REQUIRE(login != nullptr);
+        // Start-up has centred the login window once its frame has painted.
+        HWND frame = WaitWindow(shell.Id(), L"qelvo", L"PiskWindow");
+        REQUIRE(frame != nullptr);
+        REQUIRE(WaitPainted(frame));
         Repaint(login);
         const RECT client = ClientRectOnScreen(login);
         const std::vector<COLORREF> shown = ScreenSamples(client);
