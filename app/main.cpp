@@ -32,7 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CPaintManagerUI::SetInstance(instance);
     CPaintManagerUI::SetResourceDll(instance);
 
-    CConfigMarkup settings;
+    CConfigMarkup settings(instance);
     settings.LoadConfigResource(kSettingsResourceId);
     settings.FillClientConfig(GetClientConfig());
 

@@ -34,12 +34,20 @@ CMicroClientConfig* GetClientConfig();
 
 class CConfigMarkup : public CMarkup {
 public:
-    // Loads the settings resource `id` (type "xml") of the toolkit's resource
-    // module. A missing or unreadable resource leaves the reader empty.
+    // `resourceModule` is the module whose settings resource is read (an
+    // HMODULE; start-up hands in the program itself). The reader itself is
+    // platform-free; only LoadConfigResource reads Windows resources.
+    explicit CConfigMarkup(void* resourceModule = nullptr) : m_resourceModule(resourceModule) {}
+
+    // Loads the settings resource `id` (type "xml") of the resource module.
+    // A missing or unreadable resource leaves the reader empty.
     void LoadConfigResource(unsigned int id);
 
     // Hands every setting of the loaded document to `record`: each direct
     // child of the root whose first attribute is named "value". Returns false
     // when no document is loaded.
     bool FillClientConfig(CMicroClientConfig* record) const;
+
+private:
+    void* m_resourceModule;
 };

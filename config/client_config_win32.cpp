@@ -1,10 +1,9 @@
 #include <windows.h>
 
 #include "config/client_config.h"
-#include "toolkit/win32/paint_manager.h"
 
 void CConfigMarkup::LoadConfigResource(unsigned int id) {
-    HMODULE module = CPaintManagerUI::GetResourceDll();
+    const auto module = static_cast<HMODULE>(m_resourceModule);
     HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"xml");
     if (resource == nullptr) return;
     HGLOBAL loaded = ::LoadResource(module, resource);

@@ -6,7 +6,7 @@
 #include "config/client_config.h"
 #include "config/launch_block.h"
 #include "toolkit/core/control.h"
-#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/web_browser.h"
 #include "windows/exit_confirmation.h"
 #include "windows/login_window.h"

@@ -10,7 +10,7 @@
 
 #include "tests/images/fixtures.h"
 #include "toolkit/win32/paint_manager.h"
-#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/render_gdi.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 bool DrawOver(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description,
               bool* targetClear = nullptr) {
     const RECT all = {0, 0, canvas.Width(), canvas.Height()};
-    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description, nullptr, targetClear);
+    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), all, all, description, nullptr, targetClear);
 }
 
 constexpr uint32_t kRed = 0xFFFF0000u;
@@ -189,7 +189,7 @@ TEST_CASE("parts outside the area being painted are left alone") {
     // bottom row miss it.
     const RECT control = {0, 0, 200, 200};
     const RECT paint = {0, 0, 200, 32};
-    CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager, control, paint,
+    CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), control, paint,
                                          L"file='PlayGameBg.png' corner='10,32,10,10'"));
     const PixelImage frame = DecodeSkinImage("PlayGameBg.png");
     std::string where;
@@ -205,7 +205,7 @@ TEST_CASE("an image that cannot be loaded is not drawn and the others still are"
     REQUIRE(canvas.Create(4, 4));
     FillCanvas(canvas, kBlue);
     const RECT control = {0, 0, 4, 4};
-    CHECK_FALSE(CRenderEngine::DrawImageString(canvas.GetDC(), &manager, control, control,
+    CHECK_FALSE(CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), control, control,
                                                L"file='missing.png' file='red.png'"));
     CHECK(canvas.GetPixel(2, 2) == kRed);
     CHECK(manager.GetImageEx(L"missing.png") == nullptr);
@@ -316,7 +316,7 @@ TEST_CASE("the window painter copies the first alpha image onto its clear canvas
         manager.SetBackgroundTransparent(true);
         CDibCanvas canvas;
         REQUIRE(canvas.Create(2, 1));
-        CGdiRenderContext render(canvas, manager.GetFonts(), &manager, c.canvasClear);
+        CGdiRenderContext render(canvas, manager.GetFonts(), &manager.GetImages(), c.canvasClear);
         for (Step step : c.steps) {
             switch (step) {
                 case Step::Image:

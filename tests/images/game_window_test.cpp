@@ -49,7 +49,7 @@ constexpr int kHeight = 768;
 constexpr int kCell = 27;
 
 void Paint(CControlUI& root, CPaintManagerUI& manager, CDibCanvas& canvas) {
-    CGdiRenderContext render(canvas, manager.GetFonts(), &manager);
+    CGdiRenderContext render(canvas, manager.GetFonts(), &manager.GetImages());
     root.DoPaint(render, canvas.Bounds());
 }
 

@@ -11,14 +11,14 @@
 #include "tests/images/fixtures.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/paint_manager.h"
-#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/image_drawing.h"
 
 namespace {
 
 // Draws a description over the whole canvas.
 bool DrawOver(CDibCanvas& canvas, CPaintManagerUI& manager, const wchar_t* description) {
     const RECT all = {0, 0, canvas.Width(), canvas.Height()};
-    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager, all, all, description);
+    return CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), all, all, description);
 }
 
 // A folder of its own made the current directory for the length of a test.

@@ -42,7 +42,7 @@ public:
         for (const auto& value : values) GetClientConfig()->SetConfigValue(value.first, value.second);
     }
     ~SettingsOverride() {
-        CConfigMarkup shipped;
+        CConfigMarkup shipped(::GetModuleHandleW(nullptr));
         shipped.LoadConfigResource(kSettingsResourceId);
         shipped.FillClientConfig(GetClientConfig());
     }

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     const HINSTANCE self = ::GetModuleHandleW(nullptr);
     CPaintManagerUI::SetInstance(self);
     CPaintManagerUI::SetResourceDll(self);
-    CConfigMarkup settings;
+    CConfigMarkup settings(self);
     settings.LoadConfigResource(kSettingsResourceId);
     if (!settings.FillClientConfig(GetClientConfig())) return 3;
 

@@ -35,9 +35,6 @@ constexpr uint32_t kLinkHover = 0xFFD3215Fu;
 constexpr uint32_t kSelectedBackground = 0xFFBAE4FFu;
 }  // namespace UIDefaultColor
 
-// The widest a tooltip window may grow, in pixels.
-constexpr int kToolTipMaxWidth = 300;
-
 // Font declared by a layout's Font element.
 struct UIFontRequest {
     CUIString face;
@@ -114,6 +111,10 @@ public:
     // (ActiveX, WebBrowser); null when the window does not know the name.
     // The builder takes ownership of what is returned.
     virtual CControlUI* CreateControl(const wchar_t* elementName) = 0;
+
+    // The platform's handle of the window (an HWND on Windows), for controls
+    // that host a platform control of their own; null without a window.
+    virtual void* GetNativeWindow() const { return nullptr; }
 };
 
 // The painter controls draw through. Rectangles are client coordinates;

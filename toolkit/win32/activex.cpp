@@ -3,7 +3,6 @@
 #include <cwchar>
 
 #include "toolkit/core/int_list.h"
-#include "toolkit/win32/paint_manager.h"
 
 // ---------------------------------------------------------------------------
 // CActiveXSite
@@ -344,8 +343,7 @@ void CActiveXUI::CloseControl() {
 CActiveXSite* CActiveXUI::CreateSite() { return new CActiveXSite(this); }
 
 HWND CActiveXUI::GetSiteWindow() const {
-    const CPaintManagerUI* manager = dynamic_cast<const CPaintManagerUI*>(GetHost());
-    return manager ? manager->GetPaintWindow() : nullptr;
+    return GetHost() != nullptr ? static_cast<HWND>(GetHost()->GetNativeWindow()) : nullptr;
 }
 
 RECT CActiveXUI::GetSiteRect() const {

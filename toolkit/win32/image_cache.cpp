@@ -33,3 +33,13 @@ const tagTImageInfo* CImageCache::Find(const wchar_t* name) const {
     auto found = m_images.find(CUIString(name));
     return found == m_images.end() ? nullptr : found->second.get();
 }
+
+const tagTImageInfo* CImageCache::Get(const wchar_t* name, const wchar_t* resType, uint32_t mask) {
+    if (const tagTImageInfo* cached = Find(name)) return cached;
+    LoadedImageBitmap loaded;
+    const bool fromPackage = resType == nullptr || resType[0] == L'\0';
+    const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded);
+    if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
+    return Add(name, loaded.bitmap, loaded.width, loaded.height, loaded.alpha || m_blendAll,
+               resType != nullptr ? resType : L"", mask);
+}

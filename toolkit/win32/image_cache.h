@@ -1,5 +1,7 @@
-// The images of one window, by name. Each record owns its bitmap; the cache
-// deletes the bitmaps when it is destroyed with the window's paint manager.
+// The images of one window, by name, loaded on first use. Each record owns
+// its bitmap; the cache deletes the bitmaps when it is destroyed with the
+// window's paint manager. The cache also keeps the worker that decodes the
+// window's large backgrounds before its first paint (image_prefetch.h).
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "toolkit/core/ui_string.h"
+#include "toolkit/win32/image_prefetch.h"
 
 struct tagTImageInfo {
     HBITMAP hBitmap = nullptr;
@@ -36,6 +39,21 @@ public:
     // The record filed under `name`, or null.
     const tagTImageInfo* Find(const wchar_t* name) const;
 
+    // The image filed under `name`, whatever mask or type it was loaded
+    // with; loaded and filed on first use: taken from the prefetch worker
+    // when it loaded that package image with that mask, else loaded from the
+    // package, a file or a resource (see LoadImageBitmap). Null when it
+    // cannot be loaded, which files nothing.
+    const tagTImageInfo* Get(const wchar_t* name, const wchar_t* resType, uint32_t mask);
+
+    // Every image loaded from now on gets the alpha flag: in a see-through
+    // window everything is blended, opaque images included.
+    void SetBlendAll(bool on) { m_blendAll = on; }
+
+    CImagePrefetch& Prefetch() { return m_prefetch; }
+
 private:
     std::map<CUIString, std::unique_ptr<tagTImageInfo>> m_images;
+    CImagePrefetch m_prefetch;
+    bool m_blendAll = false;
 };

@@ -1,9 +1,8 @@
-#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/image_drawing.h"
 
 #include <cstdint>
 
 #include "toolkit/core/image_description.h"
-#include "toolkit/win32/paint_manager.h"
 
 namespace {
 
@@ -206,15 +205,15 @@ tagTImageInfo* CRenderEngine::LoadImageFromHICON(HICON icon) {
     return record;
 }
 
-bool CRenderEngine::DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
+bool CRenderEngine::DrawImageString(HDC hdc, CImageCache* images, const RECT& rcItem, const RECT& rcPaint,
                                     const wchar_t* description, const wchar_t* modify, bool* targetClear) {
-    if (manager == nullptr) return false;
+    if (images == nullptr) return false;
     const UIRect control = ToUIRect(rcItem);
     const UIRect paint = ToUIRect(rcPaint);
     bool allLoaded = true;
     for (const ImageDrawItem& item : ReadImageDescription(description, modify)) {
         const wchar_t* resType = item.resType.IsEmpty() ? nullptr : item.resType.GetData();
-        const tagTImageInfo* image = manager->GetImageEx(item.name, resType, item.mask);
+        const tagTImageInfo* image = images->Get(item.name, resType, item.mask);
         if (image == nullptr) {
             allLoaded = false;
             continue;

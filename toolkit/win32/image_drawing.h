@@ -1,4 +1,7 @@
-// CRenderEngine: drawing and image helpers shared by every window.
+// CRenderEngine: how images reach a window's surface. It draws the images an
+// image description names, part by part as the nine-part geometry plans
+// them, blended or copied, from the image cache it is handed; and it turns
+// an icon into an image record. Text, colours and borders are render_gdi's.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +12,6 @@
 #include "toolkit/core/nine_part.h"
 #include "toolkit/win32/image_cache.h"
 
-class CPaintManagerUI;
 
 class CRenderEngine {
 public:
@@ -21,12 +23,12 @@ public:
     // Draws every image that `description` names (then `modify`, when given,
     // read on with the values the first one collected) over the control
     // rectangle `rcItem`, leaving out parts that miss `rcPaint`. Images come
-    // from the manager's image cache, loaded on first use. False when an
+    // from `images`, loaded on first use. False when an
     // image it names could not be loaded; the others are drawn regardless.
     // `targetClear`, when given, tells whether `hdc` still draws into an
     // all-zero surface; it is passed on to DrawImageBlits and turned false
     // once something has been drawn.
-    static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
+    static bool DrawImageString(HDC hdc, CImageCache* images, const RECT& rcItem, const RECT& rcPaint,
                                 const wchar_t* description, const wchar_t* modify = nullptr,
                                 bool* targetClear = nullptr);
 

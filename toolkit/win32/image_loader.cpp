@@ -7,7 +7,8 @@
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/zip_archive.h"
 #include "toolkit/win32/dib_canvas.h"
-#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/module.h"
+#include "toolkit/win32/skin_package.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& 
     if (id[0] < L'0' || id[0] > L'9') return false;
     const int32_t number = ReadDecimal(id, nullptr);
     if (number > kMaxResourceId) return false;
-    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HMODULE module = UIModule::GetResourceDll();
     HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(number), type);
     if (found == nullptr) return false;
     const DWORD size = ::SizeofResource(module, found);
@@ -70,7 +71,7 @@ bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& 
 
 bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uint8_t>& out) {
     if (!IsEmptyText(resType)) return ReadResource(name, resType, out);
-    return ReadPackageEntry(CPaintManagerUI::GetResourceArchive(), name, out) || ReadWholeFile(name, out);
+    return ReadPackageEntry(SkinPackage::Archive(), name, out) || ReadWholeFile(name, out);
 }
 
 // A 32-bit top-down DIB section holding the decoded pixels, converted

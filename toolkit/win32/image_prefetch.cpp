@@ -2,8 +2,14 @@
 
 #include <process.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "toolkit/core/container.h"
+#include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/image_description.h"
+#include "toolkit/core/markup.h"
 #include "toolkit/core/zip_archive.h"
 
 namespace {
@@ -78,4 +84,58 @@ void CImagePrefetch::Clear() {
         if (slot.image.bitmap != nullptr) ::DeleteObject(slot.image.bitmap);
     }
     m_slots.clear();
+}
+
+namespace {
+
+// Package images smaller than this decode faster than a worker thread starts.
+constexpr uint32_t kMinPrefetchBytes = 64 * 1024;
+
+void AddRequests(const wchar_t* description, const CZipArchive& archive, const SkipImage& skip,
+                 std::vector<CImagePrefetch::Request>& requests) {
+    for (const ImageDrawItem& item : ReadImageDescription(description)) {
+        if (!item.resType.IsEmpty() || skip(item.name.GetData())) continue;
+        if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;
+        const bool listed = std::any_of(requests.begin(), requests.end(),
+                                        [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
+        if (!listed) requests.push_back(CImagePrefetch::Request{item.name, item.mask});
+    }
+}
+
+}  // namespace
+
+std::vector<CImagePrefetch::Request> TreeBackgroundRequests(CControlUI* root, const CZipArchive& archive,
+                                                            const SkipImage& skip) {
+    std::vector<CImagePrefetch::Request> requests;
+    std::vector<CControlUI*> pending;
+    if (root != nullptr) pending.push_back(root);
+    while (!pending.empty()) {
+        CControlUI* control = pending.back();
+        pending.pop_back();
+        AddRequests(control->GetBkImage().GetData(), archive, skip, requests);
+        if (CContainerUI* container = control->AsContainer()) {
+            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
+        }
+    }
+    return requests;
+}
+
+std::vector<CImagePrefetch::Request> LayoutBackgroundRequests(CZipArchive& archive, const wchar_t* layoutName,
+                                                              const SkipImage& skip) {
+    std::vector<CImagePrefetch::Request> requests;
+    std::vector<uint8_t> text;
+    CMarkup markup;
+    if (!CDialogBuilder::ExtractLayout(archive, layoutName, text) || !markup.LoadFromMem(text.data(), text.size()))
+        return requests;
+    // Every element's background, in document order, without recursion.
+    std::vector<CMarkupNode> pending{markup.GetRoot()};
+    while (!pending.empty()) {
+        const CMarkupNode node = pending.back();
+        pending.pop_back();
+        if (!node.IsValid()) continue;
+        AddRequests(node.GetAttributeValue(L"bkimage"), archive, skip, requests);
+        pending.push_back(node.GetSibling());
+        pending.push_back(node.GetChild());
+    }
+    return requests;
 }

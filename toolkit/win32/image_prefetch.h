@@ -11,8 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <functional>
+
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/image_loader.h"
+
+class CControlUI;
+class CZipArchive;
 
 class CImagePrefetch {
 public:
@@ -61,3 +66,16 @@ private:
     // Written only by the worker while it runs; read only after Join.
     std::vector<Slot> m_slots;
 };
+
+// What a window asks its worker for: the large package images (64 KB and
+// more; smaller ones decode faster than a thread starts) that backgrounds
+// name, each once, in the order found, leaving out those `skip` says the
+// window has already.
+using SkipImage = std::function<bool(const wchar_t* name)>;
+// The backgrounds ("bkimage") of a control tree, walked without recursion.
+std::vector<CImagePrefetch::Request> TreeBackgroundRequests(CControlUI* root, const CZipArchive& archive,
+                                                            const SkipImage& skip);
+// The backgrounds of every element of the layout `layoutName` in the
+// package, before any control exists; none when the layout cannot be read.
+std::vector<CImagePrefetch::Request> LayoutBackgroundRequests(CZipArchive& archive, const wchar_t* layoutName,
+                                                              const SkipImage& skip);

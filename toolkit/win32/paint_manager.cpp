@@ -1,41 +1,18 @@
 #include "toolkit/win32/paint_manager.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <climits>
 
-#include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
-#include "toolkit/core/dialog_builder.h"
-#include "toolkit/core/image_description.h"
 #include "toolkit/core/int_list.h"
-#include "toolkit/core/markup.h"
 #include "toolkit/win32/activex.h"
-#include "toolkit/win32/dib_canvas.h"
-#include "toolkit/win32/image_loader.h"
+#include "toolkit/win32/message_loop.h"
+#include "toolkit/win32/module.h"
 #include "toolkit/win32/render_gdi.h"
+#include "toolkit/win32/skin_package.h"
 #include "toolkit/win32/web_browser.h"
 
-HINSTANCE CPaintManagerUI::s_instance = nullptr;
-HINSTANCE CPaintManagerUI::s_resourceDll = nullptr;
-
 namespace {
-
-// The process-wide state shared by all windows; the UI runs on one thread.
-struct ProcessState {
-    CUIString resourcePath;
-    CZipArchive archive;
-    const uint8_t* archiveBytes = nullptr;   // what `archive` reads, for readers on other threads
-    size_t archiveSize = 0;
-    std::vector<CPaintManagerUI*> managers;
-    std::vector<ITranslateAccelerator*> translators;
-};
-
-ProcessState& Process() {
-    static ProcessState state;
-    return state;
-}
 
 template <typename T>
 void RemoveFrom(std::vector<T*>& list, T* item) {
@@ -47,15 +24,6 @@ void AddOnce(std::vector<T*>& list, T* item) {
     if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
-
-// The window a key message climbs to next: a child's parent, a top-level
-// window's owner.
-HWND WindowAbove(HWND window) {
-    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
-    return (style & WS_CHILD) ? ::GetParent(window) : ::GetWindow(window, GW_OWNER);
-}
-
 UIPoint ToUIPoint(POINT p) { return UIPoint{p.x, p.y}; }
 
 POINT PointFromLParam(LPARAM lParam) {
@@ -65,92 +33,36 @@ POINT PointFromLParam(LPARAM lParam) {
 // A point no control contains: a release reported there never clicks.
 constexpr POINT kNowhere = {INT_MIN, INT_MIN};
 
-// Offset of a tooltip below the pointer, so that it does not sit under the cursor.
-constexpr int kToolTipOffsetY = 20;
-
 // Largest opacity of a window.
 constexpr int32_t kOpaque = 255;
 
 }  // namespace
 
-// --- process-wide ----------------------------------------------------------
+// --- process-wide: one-line forwarders to where each thing is kept --------
 
-void CPaintManagerUI::SetInstance(HINSTANCE instance) { s_instance = instance; }
-HINSTANCE CPaintManagerUI::GetInstance() { return s_instance; }
-void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { s_resourceDll = instance; }
-HINSTANCE CPaintManagerUI::GetResourceDll() { return s_resourceDll != nullptr ? s_resourceDll : s_instance; }
-
-void CPaintManagerUI::SetResourcePath(const wchar_t* path) { Process().resourcePath = path; }
-const CUIString& CPaintManagerUI::GetResourcePath() { return Process().resourcePath; }
-
-void CPaintManagerUI::SetResourceZip(const void* bytes, size_t size) {
-    ProcessState& process = Process();
-    if (process.archive.IsOpen()) return;
-    if (!process.archive.Open(static_cast<const uint8_t*>(bytes), size)) return;
-    process.archiveBytes = static_cast<const uint8_t*>(bytes);
-    process.archiveSize = size;
-}
-
-const wchar_t* CPaintManagerUI::GetResourceZip() { return Process().archive.IsOpen() ? L"membuffer" : L""; }
-
-CZipArchive* CPaintManagerUI::GetResourceArchive() {
-    CZipArchive& archive = Process().archive;
-    return archive.IsOpen() ? &archive : nullptr;
-}
-
-void CPaintManagerUI::MessageLoop() {
-    MSG msg = {};
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (TranslateMessage(&msg)) continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-bool CPaintManagerUI::TranslateMessage(MSG* msg) {
-    LRESULT result = 0;
-    if (!IsKeyMessage(msg->message)) {
-        CPaintManagerUI* manager = FindManager(msg->hwnd);
-        return manager != nullptr && manager->PreMessageHandler(msg->message, msg->wParam, msg->lParam, result);
-    }
-    // Copies: a translator or filter may unregister itself while it runs.
-    const std::vector<ITranslateAccelerator*> translators = Process().translators;
-    for (ITranslateAccelerator* translator : translators) {
-        if (translator->TranslateAccelerator(msg) == S_OK) return true;
-    }
-    for (HWND window = msg->hwnd; window != nullptr; window = WindowAbove(window)) {
-        CPaintManagerUI* manager = FindManager(window);
-        if (manager != nullptr && manager->PreMessageHandler(msg->message, msg->wParam, msg->lParam, result)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* translator) {
-    AddOnce(Process().translators, translator);
-}
-
-void CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* translator) {
-    RemoveFrom(Process().translators, translator);
-}
-
-CPaintManagerUI* CPaintManagerUI::FindManager(HWND window) {
-    if (window == nullptr) return nullptr;
-    for (CPaintManagerUI* manager : Process().managers) {
-        if (manager->m_window == window) return manager;
-    }
-    return nullptr;
+void CPaintManagerUI::SetInstance(HINSTANCE instance) { UIModule::SetInstance(instance); }
+HINSTANCE CPaintManagerUI::GetInstance() { return UIModule::GetInstance(); }
+void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { UIModule::SetResourceDll(instance); }
+HINSTANCE CPaintManagerUI::GetResourceDll() { return UIModule::GetResourceDll(); }
+void CPaintManagerUI::SetResourcePath(const wchar_t* path) { UIModule::SetResourcePath(path); }
+const CUIString& CPaintManagerUI::GetResourcePath() { return UIModule::GetResourcePath(); }
+void CPaintManagerUI::SetResourceZip(const void* bytes, size_t size) { SkinPackage::OpenArchive(bytes, size); }
+const wchar_t* CPaintManagerUI::GetResourceZip() { return SkinPackage::Archive() != nullptr ? L"membuffer" : L""; }
+CZipArchive* CPaintManagerUI::GetResourceArchive() { return SkinPackage::Archive(); }
+void CPaintManagerUI::MessageLoop() { UIMessageLoop::Run(); }
+bool CPaintManagerUI::TranslateMessage(MSG* msg) { return UIMessageLoop::Translate(msg); }
+void CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* t) { UIMessageLoop::AddTranslateAccelerator(t); }
+void CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* t) {
+    UIMessageLoop::RemoveTranslateAccelerator(t);
 }
 
 // --- per window ------------------------------------------------------------
 
-CPaintManagerUI::CPaintManagerUI() { Process().managers.push_back(this); }
+CPaintManagerUI::CPaintManagerUI() { UIMessageLoop::AddWindow(this); }
 
 CPaintManagerUI::~CPaintManagerUI() {
-    RemoveFrom(Process().managers, this);
+    UIMessageLoop::RemoveWindow(this);
     delete m_root;
-    if (m_toolTip != nullptr && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
 }
 
 void CPaintManagerUI::Init(HWND window) {
@@ -198,76 +110,27 @@ const tagTImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, HBITMAP bitm
 }
 
 const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t* resType, uint32_t mask) {
-    // The cache answers first, whatever mask or type the record was loaded with.
-    if (const tagTImageInfo* cached = m_images.Find(name)) return cached;
-    LoadedImageBitmap loaded;
-    const bool fromPackage = resType == nullptr || resType[0] == L'\0';
-    const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded);
-    if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
-    // Everything in a see-through window is blended, opaque images included.
-    const bool alpha = loaded.alpha || m_settings.bkTrans;
-    return m_images.Add(name, loaded.bitmap, loaded.width, loaded.height, alpha, resType != nullptr ? resType : L"",
-                        mask);
+    return m_images.Get(name, resType, mask);
 }
 
-namespace {
-
-// Package images smaller than this decode faster than a worker thread starts.
-constexpr uint32_t kMinPrefetchBytes = 64 * 1024;
-
-// Adds the large package images of a background description to `requests`,
-// each name once, leaving out those `cache` holds already.
-void AddImageRequests(const wchar_t* description, const CImageCache& cache, const CZipArchive& archive,
-                      std::vector<CImagePrefetch::Request>& requests) {
-    for (const ImageDrawItem& item : ReadImageDescription(description)) {
-        if (!item.resType.IsEmpty() || cache.Find(item.name.GetData()) != nullptr) continue;
-        if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;
-        const bool listed = std::any_of(requests.begin(), requests.end(),
-                                        [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
-        if (!listed) requests.push_back(CImagePrefetch::Request{item.name, item.mask});
-    }
-}
-
-}  // namespace
+bool CPaintManagerUI::IsImageCached(const wchar_t* name) const { return m_images.Find(name) != nullptr; }
 
 void CPaintManagerUI::PrefetchImages() {
-    const ProcessState& process = Process();
-    if (m_root == nullptr || process.archiveBytes == nullptr || m_prefetch.HasPending()) return;
-    // Background images are the large ones and are drawn first. The tree is
-    // walked without recursion.
-    std::vector<CImagePrefetch::Request> requests;
-    std::vector<CControlUI*> pending{m_root};
-    while (!pending.empty()) {
-        CControlUI* control = pending.back();
-        pending.pop_back();
-        AddImageRequests(control->GetBkImage().GetData(), m_images, process.archive, requests);
-        if (CContainerUI* container = control->AsContainer()) {
-            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
-        }
-    }
-    m_prefetch.Start(process.archiveBytes, process.archiveSize, std::move(requests));
+    CZipArchive* archive = SkinPackage::Archive();
+    if (m_root == nullptr || archive == nullptr || m_images.Prefetch().HasPending()) return;
+    m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
+                              TreeBackgroundRequests(m_root, *archive, [this](const wchar_t* name) {
+                                  return IsImageCached(name);
+                              }));
 }
 
 void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
-    ProcessState& process = Process();
-    std::vector<uint8_t> text;
-    CMarkup markup;
-    if (process.archiveBytes == nullptr || m_prefetch.HasPending() ||
-        !CDialogBuilder::ExtractLayout(process.archive, layoutName, text) || !markup.LoadFromMem(text.data(), text.size())) {
-        return;
-    }
-    // Every element's background, in document order, without recursion.
-    std::vector<CImagePrefetch::Request> requests;
-    std::vector<CMarkupNode> pending{markup.GetRoot()};
-    while (!pending.empty()) {
-        const CMarkupNode node = pending.back();
-        pending.pop_back();
-        if (!node.IsValid()) continue;
-        AddImageRequests(node.GetAttributeValue(L"bkimage"), m_images, process.archive, requests);
-        pending.push_back(node.GetSibling());
-        pending.push_back(node.GetChild());
-    }
-    m_prefetch.Start(process.archiveBytes, process.archiveSize, std::move(requests));
+    CZipArchive* archive = SkinPackage::Archive();
+    if (archive == nullptr || m_images.Prefetch().HasPending()) return;
+    m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
+                              LayoutBackgroundRequests(*archive, layoutName, [this](const wchar_t* name) {
+                                  return IsImageCached(name);
+                              }));
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { AddOnce(m_notifiers, notifier); }
@@ -336,7 +199,7 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     } else if (attr(L"roundcorner")) {
         m_settings.roundCorner = ParseSize(value);
     } else if (attr(L"bktrans")) {
-        m_settings.bkTrans = ParseBool(value);
+        SetBackgroundTransparent(ParseBool(value));
     } else if (attr(L"mininfo")) {
         m_settings.minInfo = ParseSize(value);
     } else if (attr(L"maxinfo")) {
@@ -445,7 +308,7 @@ void CPaintManagerUI::Paint() {
 // client size; false when no canvas of that size could be made.
 bool CPaintManagerUI::PaintTree(const RECT& client) {
     if (!m_canvas.Reset(client.right, client.bottom)) return false;
-    CGdiRenderContext render(m_canvas, m_fonts, this, /*canvasClear=*/true);
+    CGdiRenderContext render(m_canvas, m_fonts, &m_images, /*canvasClear=*/true);
     m_root->DoPaint(render, m_canvas.Bounds());
     return true;
 }
@@ -583,36 +446,9 @@ void CPaintManagerUI::ShowToolTip() {
     // Hover is reported once per tracking request; ask again for the next rest.
     m_trackingMouse = false;
     if (m_hover == nullptr || m_hover->GetToolTip().IsEmpty()) return;
-    if (m_toolTip == nullptr) {
-        INITCOMMONCONTROLSEX init = {sizeof(init), ICC_WIN95_CLASSES};
-        ::InitCommonControlsEx(&init);
-        m_toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
-                                      s_instance, nullptr);
-        if (m_toolTip == nullptr) return;
-        ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
-    }
-    TOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_window);
-    tool.lpszText = const_cast<wchar_t*>(m_hover->GetToolTip().GetData());
     const UIRect& pos = m_hover->GetPos();
-    tool.rect = RECT{pos.left, pos.top, pos.right, pos.bottom};
-    ::SendMessageW(m_toolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    POINT cursor = {};
-    ::GetCursorPos(&cursor);
-    ::SendMessageW(m_toolTip, TTM_TRACKPOSITION, 0, MAKELPARAM(cursor.x, cursor.y + kToolTipOffsetY));
-    ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    m_toolTip.Show(m_window, UIModule::GetInstance(), m_hover->GetToolTip().GetData(),
+                   RECT{pos.left, pos.top, pos.right, pos.bottom});
 }
 
-void CPaintManagerUI::HideToolTip() {
-    if (m_toolTip == nullptr) return;
-    TOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_window);
-    ::SendMessageW(m_toolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-}
+void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(m_window); }

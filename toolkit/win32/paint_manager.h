@@ -1,12 +1,15 @@
-// CPaintManagerUI: the per-window manager of controls, fonts, images and
-// painting, and the process-wide module handles, skin archive and message loop.
+// CPaintManagerUI: the manager of one window's controls, fonts, images and
+// painting.
 //
 // One manager serves one native window. It owns the window's root control,
 // is the IControlHost of every control in it, turns the window's mouse and
 // key messages into control events, runs the layout pass before a paint when
 // something asked for one, and paints the tree on a 32-bit canvas: copied to
 // the window for ordinary windows, handed over with per-pixel alpha for
-// see-through ("bktrans") windows.
+// see-through ("bktrans") windows. Its static functions are the toolkit's
+// process-wide entry points, each forwarding to where the thing is kept: the
+// modules (module.h), the skin archive (skin_package.h) and the message loop
+// (message_loop.h).
 #pragma once
 
 #include <windows.h>
@@ -21,7 +24,8 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
-#include "toolkit/win32/image_prefetch.h"
+#include "toolkit/win32/message_loop.h"
+#include "toolkit/win32/tooltip.h"
 #include "toolkit/win32/ui_interfaces.h"
 
 class CControlUI;
@@ -48,7 +52,7 @@ struct UIWindowColors {
     uint32_t selectedBackground = UIDefaultColor::kSelectedBackground;
 };
 
-class CPaintManagerUI : public IControlHost {
+class CPaintManagerUI : public IControlHost, public IMessageLoopWindow {
 public:
     CPaintManagerUI();
     ~CPaintManagerUI() override;
@@ -101,7 +105,10 @@ public:
     void SetSizeBox(const RECT& box);
     void SetCaptionRect(const RECT& caption);
     void SetRoundCorner(int cx, int cy);
-    void SetBackgroundTransparent(bool on) { m_settings.bkTrans = on; }
+    void SetBackgroundTransparent(bool on) {
+        m_settings.bkTrans = on;
+        m_images.SetBlendAll(on);
+    }
     void SetMinInfo(int cx, int cy);
     void SetMaxInfo(int cx, int cy);
     const UIWindowColors& GetDefaultColors() const { return m_colors; }
@@ -109,6 +116,8 @@ public:
     const CFontList& GetFonts() const { return m_fonts; }
     HFONT GetFont(int index) const { return m_fonts.Get(index).hFont; }
 
+    // The window's images, which its controls are drawn from.
+    CImageCache& GetImages() { return m_images; }
     // Files a bitmap in the window's image cache; see CImageCache::Add.
     const tagTImageInfo* AddImage(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha);
     // The image cached under `name`, loaded and filed on first use (see
@@ -135,8 +144,10 @@ public:
     // The window's messages after the window's own handling. True when the
     // manager handled the message; `result` is then its answer.
     bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // Runs the pre-message filters; true when one consumed the message.
-    bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // IMessageLoopWindow: the loop runs the pre-message filters through these.
+    HWND GetLoopWindow() const override { return m_window; }
+    bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // IControlHost
     int GetFontHeight(int index) const override;
@@ -149,9 +160,10 @@ public:
     void AddFont(const UIFontRequest& font) override;
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override;
     CControlUI* CreateControl(const wchar_t* elementName) override;
+    void* GetNativeWindow() const override { return m_window; }
 
 private:
-    static CPaintManagerUI* FindManager(HWND window);
+    bool IsImageCached(const wchar_t* name) const;
 
     void Paint();
     bool PaintTree(const RECT& client);
@@ -178,7 +190,7 @@ private:
     CControlUI* m_captured = nullptr;  // the control the left button went down on
     CControlUI* m_focus = nullptr;     // the control with the keyboard focus
     bool m_trackingMouse = false;
-    HWND m_toolTip = nullptr;
+    CToolTip m_toolTip;
 
     CDibCanvas m_canvas;               // the surface of every paint, kept while the size holds
 
@@ -186,11 +198,7 @@ private:
     UIWindowColors m_colors;
     CFontList m_fonts;
     CImageCache m_images;
-    CImagePrefetch m_prefetch;
     std::map<CUIString, CUIString> m_defaultAttributes;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_preMessageFilters;
-
-    static HINSTANCE s_instance;
-    static HINSTANCE s_resourceDll;
 };

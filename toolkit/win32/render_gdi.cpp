@@ -1,6 +1,6 @@
 #include "toolkit/win32/render_gdi.h"
 
-#include "toolkit/win32/render_engine.h"
+#include "toolkit/win32/image_drawing.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void CGdiRenderContext::DrawImage(const UIRect& controlRect, const UIRect& paint
                                   const wchar_t* modify) {
     const RECT item = {controlRect.left, controlRect.top, controlRect.right, controlRect.bottom};
     const RECT paint = {paintArea.left, paintArea.top, paintArea.right, paintArea.bottom};
-    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_manager, item, paint, description, modify, &m_canvasClear);
+    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_images, item, paint, description, modify, &m_canvasClear);
 }
 
 void CGdiRenderContext::DrawText(const UIRect& rect, const wchar_t* text, uint32_t color, int font,

@@ -8,16 +8,16 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 
-class CPaintManagerUI;
+class CImageCache;
 
 class CGdiRenderContext : public IRenderContext {
 public:
-    // Images are loaded through `manager`'s image cache; without a manager
+    // Images are drawn from `images`, the window's image cache; without one
     // no image is drawn. `canvasClear` says that the canvas is all zero (just
     // made or reset), which lets the first image be copied instead of blended.
-    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts, CPaintManagerUI* manager = nullptr,
+    CGdiRenderContext(CDibCanvas& canvas, const CFontList& fonts, CImageCache* images = nullptr,
                       bool canvasClear = false)
-        : m_canvas(canvas), m_fonts(fonts), m_manager(manager), m_canvasClear(canvasClear) {}
+        : m_canvas(canvas), m_fonts(fonts), m_images(images), m_canvasClear(canvasClear) {}
 
     void FillColor(const UIRect& rect, uint32_t color) override;
     void DrawImage(const UIRect& controlRect, const UIRect& paintArea,
@@ -31,6 +31,6 @@ public:
 private:
     CDibCanvas& m_canvas;
     const CFontList& m_fonts;
-    CPaintManagerUI* m_manager;
+    CImageCache* m_images;
     bool m_canvasClear;   // nothing has been drawn on the all-zero canvas yet
 };

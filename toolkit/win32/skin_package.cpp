@@ -13,6 +13,17 @@ std::vector<uint8_t>& Buffer() {
     return *buffer;
 }
 
+struct OpenedArchive {
+    CZipArchive archive;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+
+OpenedArchive& Opened() {
+    static OpenedArchive opened;
+    return opened;
+}
+
 }  // namespace
 
 namespace SkinPackage {
@@ -34,5 +45,21 @@ bool Load(HINSTANCE module, UINT id) {
 
 const uint8_t* Data() { return Buffer().empty() ? nullptr : Buffer().data(); }
 size_t Size() { return Buffer().size(); }
+
+void OpenArchive(const void* bytes, size_t size) {
+    OpenedArchive& opened = Opened();
+    if (opened.archive.IsOpen()) return;
+    if (!opened.archive.Open(static_cast<const uint8_t*>(bytes), size)) return;
+    opened.bytes = static_cast<const uint8_t*>(bytes);
+    opened.size = size;
+}
+
+CZipArchive* Archive() {
+    CZipArchive& archive = Opened().archive;
+    return archive.IsOpen() ? &archive : nullptr;
+}
+
+const uint8_t* ArchiveBytes() { return Opened().bytes; }
+size_t ArchiveSize() { return Opened().size; }
 
 }  // namespace SkinPackage

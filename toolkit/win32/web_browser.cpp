@@ -8,7 +8,7 @@
 #include <mshtml.h>
 
 #include "toolkit/core/int_list.h"
-#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/message_loop.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ void CWebBrowserUI::OnControlCreated() {
         CloseControl();
         return;
     }
-    CPaintManagerUI::AddTranslateAccelerator(this);
+    UIMessageLoop::AddTranslateAccelerator(this);
     if (m_autoNavigate && !m_homePage.IsEmpty()) {
         Navigate2(kBlankPage);
         Navigate2(m_homePage);
@@ -280,7 +280,7 @@ void CWebBrowserUI::OnControlCreated() {
 }
 
 void CWebBrowserUI::OnControlClosing() {
-    CPaintManagerUI::RemoveTranslateAccelerator(this);
+    UIMessageLoop::RemoveTranslateAccelerator(this);
     if (m_webBrowser) {
         m_webBrowser->Release();
         m_webBrowser = nullptr;

@@ -5,6 +5,7 @@
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/hit_test.h"
+#include "toolkit/win32/module.h"
 #include "toolkit/win32/skin_package.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr WPARAM kSysCommandMask = 0xFFF0;
 CUIString ProgramFolder() {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
-        const DWORD length = ::GetModuleFileNameW(CPaintManagerUI::GetInstance(), path.data(),
+        const DWORD length = ::GetModuleFileNameW(UIModule::GetInstance(), path.data(),
                                                   static_cast<DWORD>(path.size()));
         if (length == 0) return CUIString();
         if (length < path.size()) break;
@@ -257,18 +258,18 @@ void WindowImplBase::PrefetchLayoutImages() {
 void WindowImplBase::SetResourcePathForWindow() {
     CUIString path = ProgramFolder() + GetLayoutFolder();
     if (path.IsEmpty() || path.GetAt(path.GetLength() - 1) != L'\\') path += L'\\';
-    CPaintManagerUI::SetResourcePath(path);
+    UIModule::SetResourcePath(path);
 }
 
 bool WindowImplBase::PrepareSkin() {
     if (GetResourceType() != UILIB_ZIPRESOURCE) return true;
-    if (!SkinPackage::Load(CPaintManagerUI::GetResourceDll(), GetResourceID())) return false;
-    CPaintManagerUI::SetResourceZip(SkinPackage::Data(), SkinPackage::Size());
+    if (!SkinPackage::Load(UIModule::GetResourceDll(), GetResourceID())) return false;
+    SkinPackage::OpenArchive(SkinPackage::Data(), SkinPackage::Size());
     return true;
 }
 
 bool WindowImplBase::BuildLayout() {
-    CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
+    CZipArchive* archive = SkinPackage::Archive();
     std::vector<uint8_t> layout;
     if (archive == nullptr || !CDialogBuilder::ExtractLayout(*archive, GetLayoutFile().GetData(), layout)) return false;
     CDialogBuilder builder;

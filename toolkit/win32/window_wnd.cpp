@@ -1,19 +1,19 @@
 #include "toolkit/win32/window_wnd.h"
 
-#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/module.h"
 
 HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
                         int x, int y, int cx, int cy, HMENU menu) {
     if (!RegisterWindowClass()) return nullptr;
     m_hWnd = ::CreateWindowExW(exStyle, GetWndClassName(), name, style, x, y, cx, cy, parent, menu,
-                               CPaintManagerUI::GetInstance(), this);
+                               UIModule::GetInstance(), this);
     return m_hWnd;
 }
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
-    HINSTANCE instance = CPaintManagerUI::GetInstance();
+    HINSTANCE instance = UIModule::GetInstance();
     if (::GetClassInfoExW(instance, GetWndClassName(), &wc)) return true;
     wc.style = CS_DBLCLKS | GetClassStyle();
     wc.lpfnWndProc = &CWindowWnd::WindowProc;
@@ -108,7 +108,7 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
 }
 
 void CWindowWnd::SetIcon(UINT id) {
-    HINSTANCE instance = CPaintManagerUI::GetInstance();
+    HINSTANCE instance = UIModule::GetInstance();
     auto load = [&](int metricX, int metricY) {
         return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
                                                ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY),

@@ -1,0 +1,83 @@
+#include "toolkit/win32/message_loop.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// What the loop knows; the UI runs on one thread.
+struct LoopState {
+    std::vector<IMessageLoopWindow*> windows;
+    std::vector<ITranslateAccelerator*> translators;
+};
+
+LoopState& State() {
+    static LoopState state;
+    return state;
+}
+
+template <typename T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+template <typename T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+
+// The window a key message climbs to next: a child's parent, a top-level
+// window's owner.
+HWND WindowAbove(HWND window) {
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    return (style & WS_CHILD) ? ::GetParent(window) : ::GetWindow(window, GW_OWNER);
+}
+
+IMessageLoopWindow* FindWindowOf(HWND handle) {
+    if (handle == nullptr) return nullptr;
+    for (IMessageLoopWindow* window : State().windows) {
+        if (window->GetLoopWindow() == handle) return window;
+    }
+    return nullptr;
+}
+
+bool Filter(HWND handle, const MSG& msg) {
+    IMessageLoopWindow* window = FindWindowOf(handle);
+    LRESULT result = 0;
+    return window != nullptr && window->PreMessageHandler(msg.message, msg.wParam, msg.lParam, result);
+}
+
+}  // namespace
+
+namespace UIMessageLoop {
+
+void Run() {
+    MSG msg = {};
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (Translate(&msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+bool Translate(MSG* msg) {
+    if (!IsKeyMessage(msg->message)) return Filter(msg->hwnd, *msg);
+    // Copies: a translator or filter may unregister itself while it runs.
+    const std::vector<ITranslateAccelerator*> translators = State().translators;
+    for (ITranslateAccelerator* translator : translators) {
+        if (translator->TranslateAccelerator(msg) == S_OK) return true;
+    }
+    for (HWND window = msg->hwnd; window != nullptr; window = WindowAbove(window)) {
+        if (Filter(window, *msg)) return true;
+    }
+    return false;
+}
+
+void AddTranslateAccelerator(ITranslateAccelerator* translator) { AddOnce(State().translators, translator); }
+void RemoveTranslateAccelerator(ITranslateAccelerator* translator) { RemoveFrom(State().translators, translator); }
+void AddWindow(IMessageLoopWindow* window) { AddOnce(State().windows, window); }
+void RemoveWindow(IMessageLoopWindow* window) { RemoveFrom(State().windows, window); }
+
+}  // namespace UIMessageLoop

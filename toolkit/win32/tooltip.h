@@ -1,0 +1,22 @@
+// The tooltip of a window: one tracking tooltip window, made at the first
+// tip and destroyed with its owner object, shown below the pointer.
+#pragma once
+
+#include <windows.h>
+
+class CToolTip {
+public:
+    CToolTip() = default;
+    ~CToolTip();
+    CToolTip(const CToolTip&) = delete;
+    CToolTip& operator=(const CToolTip&) = delete;
+
+    // Shows `text` for the area `rect` of `owner`'s client area, below the
+    // pointer. Nothing happens when the tooltip window cannot be made.
+    void Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect);
+    // Hides the tip shown for `owner`, if any.
+    void Hide(HWND owner);
+
+private:
+    HWND m_window = nullptr;
+};
