@@ -4,7 +4,9 @@
 
 #include "config/client_config.h"
 #include "toolkit/win32/paint_manager.h"
+#include "resources/resource_ids.h"
 #include "windows/login_window.h"
+#include "windows/shell_window.h"
 
 #ifdef MC_BENCH_STARTUP
 #include "bench/startup_probe.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr UINT kSettingsResourceId = 104;
-constexpr DWORD kLoginWindowStyle = 0x96C80000;   // WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS
 
 void ReleaseCom() {
     ::OleUninitialize();
@@ -33,7 +33,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CPaintManagerUI::SetResourceDll(instance);
 
     CConfigMarkup settings(instance);
-    settings.LoadConfigResource(kSettingsResourceId);
+    settings.LoadConfigResource(MC_ID_SETTINGS);
     settings.FillClientConfig(GetClientConfig());
 
     CMicroClientLogin* login = GetLoginWindow();
@@ -51,7 +51,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // The login background decodes on a worker while the window is made.
     login->PrefetchLayoutImages();
-    login->Create(nullptr, L"Vantrel", kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
+    login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
 #ifdef MC_BENCH_STARTUP

@@ -1,7 +1,11 @@
 // The launch block: a short "|"-separated text appended to the program file
-// directly after the raw data of its last section, holding the login page
-// address (field 0) and the customer-service address (field 1). It stays a
-// narrow text until a user converts one field to a wide text.
+// at the image data end, holding the login page address (field 0) and the
+// customer-service address (field 1). It stays a narrow text until a user
+// converts one field to a wide text.
+//
+// The image data end is the file offset where the raw data of the last entry
+// of the section table ends (its PointerToRawData plus SizeOfRawData). The
+// system's loader reads nothing past it.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +15,7 @@
 
 #include "toolkit/core/ui_string.h"
 
-constexpr size_t kLaunchBlockReadSize = 256;  // bytes read at E, in one read
+constexpr size_t kLaunchBlockReadSize = 256;  // bytes read at the image data end, in one read
 constexpr size_t kLaunchBlockMaxText = 255;   // longest text a packaging step writes
 constexpr char kLaunchBlockSeparator = '|';
 
@@ -23,7 +27,7 @@ constexpr size_t kCustomerServiceField = 1;
 // delimiter yields the empty list.
 std::vector<std::string> SplitString(std::string text, std::string delimiter);
 
-// The block's text within the bytes read at E: everything up to the first
+// The block's text within the bytes read at the image data end: everything up to the first
 // zero byte, or all of them when none is zero. Nothing past size is read.
 std::string LaunchBlockText(const uint8_t* bytes, size_t size);
 
@@ -37,7 +41,8 @@ bool SelectLaunchField(const std::string& text, size_t n, std::string& field);
 // The full path of the program file (at most 259 characters).
 void GetModulePath(CUIString& path);
 
-// E of the running program, from its own headers as mapped in memory.
+// The image data end of the running program, from its own headers as mapped
+// in memory.
 uint32_t GetImageDataEnd();
 
 // Reads the block of the program file at path into text. When the file

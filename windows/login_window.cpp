@@ -3,7 +3,7 @@
 #include "config/client_config.h"
 #include "toolkit/core/control.h"
 #include "windows/web_frame.h"
-#include "windows/window_lifetime.h"
+#include "windows/shell_window.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ enum class LoginWindowState { NotCreated, Alive, Destroyed };
 CMicroClientLogin* g_loginWindow = nullptr;
 LoginWindowState g_loginWindowState = LoginWindowState::NotCreated;
 
-constexpr UINT kIconId = 103;
-constexpr DWORD kWebFrameStyle = 0x96C80000;   // WS_POPUPWINDOW | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS
 
 }  // namespace
 
@@ -37,7 +35,7 @@ bool PlaceFloatControl(CControlUI* control, int left, int top, int width, int he
 void CMicroClientLogin::InitWindow() {
     const CMicroClientConfig* config = GetClientConfig();
     const UISize& frameSize = config->GetLoginFrameSize();
-    SetIcon(kIconId);
+    SetIcon(MC_ID_PROGRAM_ICON);
     ResizeClient(frameSize.cx, frameSize.cy);
     // The caption reaches down as far as the window is wide: with a window
     // wider than high that is all of it outside buttons and the web frame.
@@ -56,7 +54,7 @@ void CMicroClientLogin::CreateWebFrame(const UIRect& webRect) {
     m_pWebFrame = new CMircroClientWebFrame();
     // The frame has no window yet: this only records its offset and size.
     m_pWebFrame->UpdatePosition(webRect.left, webRect.top, webRect.right, webRect.bottom);
-    if (m_pWebFrame->Create(m_hWnd, L"PiskWindow", kWebFrameStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+    if (m_pWebFrame->Create(m_hWnd, kLoginFrameTitle, kLoginFrameStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
         // A window that failed during creation may already have deleted its
         // object: it must not be touched again.
         m_pWebFrame = nullptr;

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/shell_window.h"
 
 class CControlUI;
 class CMircroClientWebFrame;
 
 class CMicroClientLogin : public WindowImplBase {
 public:
-    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    LPCWSTR GetWndClassName() const override { return kShellWindowClass; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void InitWindow() override;
@@ -21,7 +22,7 @@ public:
     // Return and Escape do nothing in this window.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
-    UINT GetResourceID() const override { return 101; }
+    UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
     LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
     CMircroClientWebFrame* GetWebFrame() const { return m_pWebFrame; }

@@ -10,19 +10,18 @@
 #include "toolkit/win32/web_browser.h"
 #include "windows/exit_confirmation.h"
 #include "windows/login_window.h"
-#include "windows/window_lifetime.h"
+#include "windows/shell_window.h"
 
 namespace {
 
-constexpr UINT kIconId = 103;
-constexpr UINT kTrayMenuId = 105;
-constexpr UINT kShowGameCommand = 40006;
-constexpr UINT kExitGameCommand = 40007;
 constexpr int kClientWidth = 1286;
 constexpr int kClientHeight = 768;
 constexpr int kRefreshCompletely = 3;   // REFRESH_COMPLETELY: reload without the cache
 const wchar_t kLogoImage[] = L"Logo.png";
-const wchar_t kClientTitle[] = L"Vantrel";
+// Control names of the game window's layout. "kefubtn" (customer service)
+// and "titelLabel" are spelled as the shipped layout spells them; keep them.
+const wchar_t kServiceButton[] = L"kefubtn";
+const wchar_t kTitleLabel[] = L"titelLabel";
 
 // The page title of a browser's current document, empty when there is none.
 CUIString DocumentTitle(IWebBrowser2* browser) {
@@ -57,7 +56,7 @@ void CMircroClientPlayFrame::OnFinalMessage(HWND hWnd) {
 void CMircroClientPlayFrame::InitWindow() {
     ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
 
-    m_pWebBrowser = FindWebBrowser(m_pm);
+    m_pWebBrowser = AsWebBrowser(m_pm.FindControl(L"WebBrowser"));
     if (m_pWebBrowser != nullptr) {
         m_pWebBrowser->SetHomePage(m_sGameUrl);
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
@@ -69,7 +68,7 @@ void CMircroClientPlayFrame::InitWindow() {
     ResizeClient(kClientWidth, kClientHeight);
 
     m_trayIconImage.Reset(static_cast<HICON>(
-        ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+        ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_PROGRAM_ICON), IMAGE_ICON,
                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
     m_trayIcon.AddIcon(m_hWnd, m_trayIconImage.Get(), GetClientConfig()->GetClientName().GetData());
 
@@ -92,7 +91,7 @@ void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
         msg.pSender->SetVisible(false);
         if (m_pRestoreBtn != nullptr) m_pRestoreBtn->SetVisible(true);
         ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
-    } else if (name == L"kefubtn") {
+    } else if (name == kServiceButton) {
         OpenCustomerService();
     } else if (name == L"minbtn") {
         ::ShowWindow(m_hWnd, SW_MINIMIZE);
@@ -120,9 +119,9 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
             }
             return 1;
         case WM_COMMAND:
-            if (LOWORD(wParam) == kShowGameCommand) {
+            if (LOWORD(wParam) == MC_ID_SHOW_GAME) {
                 ShowIfHidden();
-            } else if (LOWORD(wParam) == kExitGameCommand) {
+            } else if (LOWORD(wParam) == MC_ID_EXIT_GAME) {
                 ConfirmExit();
             }
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
@@ -140,7 +139,7 @@ void CMircroClientPlayFrame::ShowIfHidden() {
 }
 
 void CMircroClientPlayFrame::OpenTrayMenu() {
-    const ScopedMenu menu(::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(kTrayMenuId)));
+    const ScopedMenu menu(::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_TRAY_MENU)));
     if (!menu) return;
     POINT cursor = {};
     ::GetCursorPos(&cursor);
@@ -167,5 +166,5 @@ void CMircroClientPlayFrame::ExitConfirmed() {
 void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {
     if (m_pWebBrowser == nullptr) return;
     if (DocumentTitle(m_pWebBrowser->GetWebBrowser2()).IsEmpty()) return;
-    if (CControlUI* title = m_pm.FindControl(L"titelLabel")) title->SetText(kClientTitle);
+    if (CControlUI* title = m_pm.FindControl(kTitleLabel)) title->SetText(kClientTitle);
 }

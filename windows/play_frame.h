@@ -7,16 +7,19 @@
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/shell_window.h"
 #include "windows/tray_icon.h"
 
 class CControlUI;
 class CWebBrowserUI;
 
+// "Mircro" is the spelling the shell's design gives this class and the login
+// page frame's; it is kept on purpose.
 class CMircroClientPlayFrame : public WindowImplBase, public CWebBrowserEventHandler {
 public:
     CMircroClientPlayFrame();
 
-    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    LPCWSTR GetWndClassName() const override { return kShellWindowClass; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     ~CMircroClientPlayFrame() override;
@@ -27,7 +30,7 @@ public:
     // Return and Escape do nothing in this window.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
-    UINT GetResourceID() const override { return 101; }
+    UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
 
     void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
 

@@ -5,11 +5,10 @@
 #include "toolkit/win32/web_browser.h"
 #include "windows/login_window.h"
 #include "windows/play_frame.h"
-#include "windows/window_lifetime.h"
+#include "windows/shell_window.h"
 
 namespace {
 
-constexpr DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr COLORREF kSeeThroughKey = RGB(0, 255, 0);
 constexpr DWORD kClearedExStyles = WS_EX_APPWINDOW | WS_EX_DLGMODALFRAME | 0x00CF0000;
 
@@ -59,7 +58,7 @@ LRESULT CMircroClientWebFrame::OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, 
 }
 
 void CMircroClientWebFrame::InitWindow() {
-    CWebBrowserUI* browser = FindWebBrowser(m_pm);
+    CWebBrowserUI* browser = AsWebBrowser(m_pm.FindControl(L"WebBrowser"));
     if (browser == nullptr) return;
     CUIString loginPage;
     if (!ReadLaunchField(kLoginPageField, loginPage)) return;
@@ -91,7 +90,7 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, 
     if (m_pPlayFrame == nullptr) {
         m_pPlayFrame = new CMircroClientPlayFrame();
         m_pPlayFrame->SetGameUrl(GameAddressFrom(address));
-        if (m_pPlayFrame->Create(nullptr, L"qelvo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+        if (m_pPlayFrame->Create(nullptr, kGameWindowTitle, kGameWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
             // A window that failed during creation may already have deleted
             // its object: it must not be touched again.
             m_pPlayFrame = nullptr;

@@ -6,21 +6,24 @@
 
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/shell_window.h"
 
 class CMircroClientPlayFrame;
 
+// "Mircro" is the spelling the shell's design gives this class and the game
+// window's; it is kept on purpose.
 class CMircroClientWebFrame : public WindowImplBase, public CWebBrowserEventHandler {
 public:
     CMircroClientWebFrame() = default;
 
-    LPCWSTR GetWndClassName() const override { return L"qelvo"; }
+    LPCWSTR GetWndClassName() const override { return kShellWindowClass; }
     void OnFinalMessage(HWND hWnd) override;
     ~CMircroClientWebFrame() override;
     void InitWindow() override;
     CUIString GetLayoutFolder() override { return L".\\"; }
     CUIString GetLayoutFile() override { return L"loginWebWnd.xml"; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
-    UINT GetResourceID() const override { return 101; }
+    UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
     LRESULT OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
     void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,

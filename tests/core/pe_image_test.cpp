@@ -14,11 +14,11 @@ PeStatus Read(const std::vector<uint8_t>& file, PeImageInfo& info) {
 
 }  // namespace
 
-TEST_CASE("E is the end of the raw data of the last table entry, not of the highest one") {
+TEST_CASE("the image data end is the end of the last table entry's raw data, not of the highest") {
     for (PeKind kind : kBothPeKinds) {
         CAPTURE(PeKindText(kind));
         PeFixture fixture(kind);
-        // The last entry ends before the first one: E follows the table order.
+        // The last entry ends before the first one: the table order counts.
         fixture.sections = {{0x400, 0x300}, {0x200, 0x100}};
         PeImageInfo info;
         REQUIRE(Read(fixture.Build(), info) == PeStatus::Ok);
@@ -50,14 +50,14 @@ TEST_CASE("the section table follows the optional header of each kind") {
     }
 }
 
-TEST_CASE("an image whose last section ends at the end of the file has E at the file size") {
+TEST_CASE("an image whose last section ends at the end of the file has its data end at the file size") {
     for (PeKind kind : kBothPeKinds) {
         CAPTURE(PeKindText(kind));
         std::vector<uint8_t> file = PeFixture(kind).Build();
         PeImageInfo info;
         REQUIRE(Read(file, info) == PeStatus::Ok);
         CHECK(info.dataEnd == file.size());
-        // Appended bytes do not move E.
+        // Appended bytes do not move the image data end.
         file.insert(file.end(), {'a', '|', 'b', 0});
         PeImageInfo again;
         REQUIRE(Read(file, again) == PeStatus::Ok);
@@ -160,7 +160,7 @@ TEST_CASE("files that are not images of the shell's two kinds are refused with t
     }
 }
 
-TEST_CASE("headers alone, as a module maps them, give E without the raw section data") {
+TEST_CASE("headers alone, as a module maps them, give the data end without the raw section data") {
     for (PeKind kind : kBothPeKinds) {
         CAPTURE(PeKindText(kind));
         PeFixture fixture(kind);

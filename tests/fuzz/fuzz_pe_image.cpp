@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PeImageInfo info;
     if (ReadPeImage(data, size, info) != PeStatus::Ok) return 0;
     if (info.dataEnd > size || info.sectionCount == 0 || info.contentEnd < info.dataEnd) std::abort();
-    // A whole image's headers read alone give the same E.
+    // A whole image's headers read alone give the same image data end.
     if (headerStatus != PeStatus::Ok || headers.dataEnd != info.dataEnd || headers.kind != info.kind) std::abort();
 
-    // The bytes at E, as the shell reads them: at most 256, to the first zero.
+    // The bytes at the image data end, as the shell reads them: at most 256, to the first zero.
     const size_t available = size - info.dataEnd;
     const size_t read = available < kLaunchBlockReadSize ? available : kLaunchBlockReadSize;
     const std::string text = LaunchBlockText(data + info.dataEnd, read);

@@ -2,7 +2,7 @@
 // way the shell does and prints what it found, for the Wine tests to compare.
 //
 //   probe               the block of its own file, through ReadLaunchField
-//   probe PATH          ReadLaunchBlock on PATH (E still from this program)
+//   probe PATH          ReadLaunchBlock on PATH (the image data end still from this program)
 //   probe --locked PATH PATH held open for writing by a child process
 //                       while ReadLaunchBlock opens it: reports the message
 //                       box that appears (a running program's own file
@@ -43,7 +43,7 @@ void PrintField(const char* label, size_t n) {
     else std::printf("%s=none\n", label);
 }
 
-// E over the file bytes, for comparison with the in-memory GetImageDataEnd.
+// The image data end over the file bytes, for comparison with the in-memory GetImageDataEnd.
 long long FileDataEnd(const CUIString& path) {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return -1;

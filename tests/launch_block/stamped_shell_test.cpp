@@ -33,7 +33,7 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The shell as linked: its file up to E, whatever the build appended.
+// The shell as linked: its file up to the image data end, whatever the build appended.
 Bytes UnstampedShell() {
     Bytes file = ReadBytes(kShell);
     PeImageInfo info;

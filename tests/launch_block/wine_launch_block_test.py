@@ -5,7 +5,7 @@ round trip on a real image, and the message box for a file that is held open
 for writing elsewhere.
 
 The probe prints key=value lines; texts are hexadecimal (two digits a byte,
-four a UTF-16 unit). E is computed here from the file with a few struct reads,
+four a UTF-16 unit). The image data end is computed here from the file with a few struct reads,
 independently of the reader under test."""
 
 import argparse
@@ -21,7 +21,7 @@ NONE = None
 
 
 def data_end(path):
-    """E: PointerToRawData + SizeOfRawData of the last section-table entry."""
+    """The image data end: PointerToRawData + SizeOfRawData of the last section-table entry."""
     with open(path, "rb") as f:
         data = f.read()
     nt = struct.unpack_from("<I", data, 0x3C)[0]
@@ -81,7 +81,7 @@ def expected_fields(text):
 
 
 EDGE_CASES = [
-    # name, bytes appended at E, expected block text
+    # name, bytes appended at the image data end, expected block text
     ("nothing appended", b"", b""),
     ("a bar then an address", b"|http://login.example/\0", b"|http://login.example/"),
     ("an address then a bar", b"http://login.example/|\0", b"http://login.example/|"),
@@ -103,7 +103,7 @@ def check_report(runner, name, exe, text):
     code, values = runner.run_probe(exe)
     runner.check(f"{name}: probe exits with 0", code == 0, f"exit {code}")
     end = data_end(exe)
-    runner.check(f"{name}: E in memory and over the file agree", values.get("memory_end") == str(end) and
+    runner.check(f"{name}: the image data end in memory and over the file agree", values.get("memory_end") == str(end) and
                  values.get("file_end") == str(end), f"{values.get('memory_end')} / {values.get('file_end')} / {end}")
     runner.check(f"{name}: block text", values.get("text") == text.hex().upper(), f"{values.get('text')}")
     codepage = "cp" + values.get("acp", "1252")

@@ -81,7 +81,7 @@ const Bytes kImage = PeFixture().Build();
 
 }  // namespace
 
-TEST_CASE("stamp writes login, \"|\", service and one zero byte at E of a copy, and show reads it back") {
+TEST_CASE("stamp writes login, \"|\", service and one zero byte at the image data end of a copy, and show reads it back") {
     // The shipped 32-bit shell and the 64-bit build alike.
     for (PeKind kind : kBothPeKinds) {
         CAPTURE(PeKindText(kind));
@@ -168,7 +168,7 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
     symbols.symbolCount = 3;
     PeFixture outOfOrder;  // the last table entry does not end the section data
     outOfOrder.sections = {{0x400, 0x200}, {0x200, 0x200}};
-    PeFixture emptyLast;  // an uninitialised-data entry last: E would be 0
+    PeFixture emptyLast;  // an uninitialised-data entry last: the data end would be 0
     emptyLast.sections = {{0x200, 0x200}, {0, 0}};
 
     struct Case {
@@ -188,7 +188,7 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
          "stamp the unsigned build first, then sign"},
         {"an image with a COFF symbol table", Concat(symbols.Build(), std::string(54, 's')), PackExit::TrailingData,
          "COFF symbol table"},
-        {"other data after E", Concat(kImage, std::string(300, 'x')), PackExit::TrailingData,
+        {"other data after the image data end", Concat(kImage, std::string(300, 'x')), PackExit::TrailingData,
          "300 bytes of other data"},
         {"a block with more data after its zero byte", Concat(kImage, std::string("a|b") + '\0' + "more"),
          PackExit::TrailingData, "not a launch block"},

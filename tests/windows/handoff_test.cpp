@@ -16,7 +16,6 @@
 namespace {
 
 // The style start-up gives the login window and the login window gives its frame.
-constexpr DWORD kPopupStyle = 0x96C80000;
 constexpr DWORD kWaitMs = 5000;
 // The address this program is stamped with as its login page; it holds the keyword.
 constexpr wchar_t kStampedLoginPage[] = L"http://127.0.0.1:1/login?client=pc";
@@ -27,7 +26,7 @@ class StandaloneFrame {
 public:
     StandaloneFrame() {
         m_frame = new CMircroClientWebFrame();
-        m_window = m_frame->Create(nullptr, L"PiskWindow", kPopupStyle, 0, 0, 0, 0, 0, nullptr);
+        m_window = m_frame->Create(nullptr, kLoginFrameTitle, kLoginFrameStyle, 0, 0, 0, 0, 0, nullptr);
         REQUIRE(m_window != nullptr);
     }
     ~StandaloneFrame() {
@@ -185,7 +184,7 @@ TEST_CASE("the game window ends with the frame that opened it, and takes its tra
 TEST_CASE("hand-off through the login window: matches open one game window and hide both login windows") {
     CMicroClientLogin* login = GetLoginWindow();
     REQUIRE(login != nullptr);
-    REQUIRE(login->Create(nullptr, L"Vantrel", kPopupStyle, 0, 0, 0, 0, 0, nullptr) != nullptr);
+    REQUIRE(login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr) != nullptr);
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
     CMircroClientWebFrame* frame = login->GetWebFrame();

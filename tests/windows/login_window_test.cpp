@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "resources/resource_ids.h"
 #include "tests/windows/shell_fixture.h"
 #include "toolkit/core/control.h"
 #include "windows/login_window.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr DWORD kPopupStyle = 0x96C80000;
-constexpr unsigned int kSettingsResourceId = 104;
 constexpr DWORD kPaintWaitMs = 3000;
 constexpr DWORD kMoveWaitMs = 2000;
 constexpr DWORD kSettleMs = 300;
@@ -43,7 +42,7 @@ public:
     }
     ~SettingsOverride() {
         CConfigMarkup shipped(::GetModuleHandleW(nullptr));
-        shipped.LoadConfigResource(kSettingsResourceId);
+        shipped.LoadConfigResource(MC_ID_SETTINGS);
         shipped.FillClientConfig(GetClientConfig());
     }
     SettingsOverride(const SettingsOverride&) = delete;
@@ -57,7 +56,7 @@ class LoginWindow {
 public:
     LoginWindow() {
         m_login = new CMicroClientLogin();
-        m_window = m_login->Create(nullptr, L"Vantrel", kPopupStyle, 0, 0, 0, 0, 0, nullptr);
+        m_window = m_login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
         REQUIRE(m_window != nullptr);
         m_login->CenterWindow();
         ::ShowWindow(m_window, SW_SHOWNORMAL);
@@ -211,7 +210,7 @@ TEST_CASE("the frame's first position call records an offset only when it is not
         CAPTURE(c.name);
         auto* frame = new CMircroClientWebFrame();
         frame->UpdatePosition(c.webRect.left, c.webRect.top, c.webRect.right, c.webRect.bottom);
-        const HWND window = frame->Create(nullptr, L"PiskWindow", kPopupStyle, 0, 0, 0, 0, 0, nullptr);
+        const HWND window = frame->Create(nullptr, kLoginFrameTitle, kLoginFrameStyle, 0, 0, 0, 0, 0, nullptr);
         REQUIRE(window != nullptr);
 
         frame->UpdatePosition(placed.left, placed.top, placed.right, placed.bottom);

@@ -9,13 +9,13 @@
 #include <ole2.h>
 
 #include "config/client_config.h"
+#include "resources/resource_ids.h"
 #include "tests/browser/fake_browser.h"
 #include "tests/windows/shell_fixture.h"
 #include "toolkit/win32/paint_manager.h"
 
 namespace {
 
-constexpr unsigned int kSettingsResourceId = 104;
 FakeBrowserClass* g_fakes = nullptr;
 
 }  // namespace
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     CPaintManagerUI::SetInstance(self);
     CPaintManagerUI::SetResourceDll(self);
     CConfigMarkup settings(self);
-    settings.LoadConfigResource(kSettingsResourceId);
+    settings.LoadConfigResource(MC_ID_SETTINGS);
     if (!settings.FillClientConfig(GetClientConfig())) return 3;
 
     int result = 0;

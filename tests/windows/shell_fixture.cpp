@@ -27,7 +27,6 @@ struct ManagerAccess : WindowImplBase {
     static CPaintManagerUI& Of(WindowImplBase& window) { return window.*(&ManagerAccess::m_pm); }
 };
 
-constexpr DWORD kGameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr DWORD kBrowserWaitMs = 5000;
 constexpr DWORD kBoxPollMs = 50;
 constexpr DWORD kTrayWaitMs = 3000;
@@ -164,7 +163,7 @@ GameWindow::GameWindow(const wchar_t* address) {
     const size_t browsersBefore = Fakes().CreatedCount();
     m_frame = new CMircroClientPlayFrame();
     m_frame->SetGameUrl(address);
-    m_window = m_frame->Create(nullptr, L"qelvo", kGameWindowStyle, 0, 0, 0, 0, 0, nullptr);
+    m_window = m_frame->Create(nullptr, kGameWindowTitle, kGameWindowStyle, 0, 0, 0, 0, 0, nullptr);
     REQUIRE(m_window != nullptr);
     m_frame->CenterWindow();
     ::SendMessageW(m_window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "resources/resource_ids.h"
 #include "tests/windows/shell_fixture.h"
 #include "windows/play_frame.h"
 #include "windows/tray_icon.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr DWORD kFullRecordSize = sizeof(void*) == 8 ? 976 : 956;
 
 constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
-constexpr UINT kShowGameCommand = 40006;
-constexpr UINT kExitGameCommand = 40007;
 constexpr size_t kTipChars = 128;
 
 // A plain hidden window to own icons in the record's own tests.
@@ -43,7 +42,7 @@ private:
 };
 
 HICON SmallProgramIcon() {
-    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), IMAGE_ICON,
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(MC_ID_PROGRAM_ICON), IMAGE_ICON,
                                            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
 }
 
@@ -238,7 +237,7 @@ TEST_CASE("a left click, a double click or menu item 40006 shows a hidden game w
     const Trigger triggers[] = {
         {"left click", WM_TRAYICON, 0, WM_LBUTTONDOWN},
         {"double click", WM_TRAYICON, 0, WM_LBUTTONDBLCLK},
-        {"menu item", WM_COMMAND, kShowGameCommand, 0},
+        {"menu item", WM_COMMAND, MC_ID_SHOW_GAME, 0},
     };
     struct State {
         const char* name;
@@ -362,8 +361,8 @@ TEST_CASE("a right click on the icon opens its two-item menu at the cursor, load
     CommandRecorder recorder(window);
     BoxAnswerer answerer(IDNO);
     const std::vector<std::pair<UINT, std::wstring>> kItems = {
-        {kShowGameCommand, L"显示游戏界面"},
-        {kExitGameCommand, L"退出游戏"},
+        {MC_ID_SHOW_GAME, L"显示游戏界面"},
+        {MC_ID_EXIT_GAME, L"退出游戏"},
     };
     struct Click {
         const char* what;
@@ -375,8 +374,8 @@ TEST_CASE("a right click on the icon opens its two-item menu at the cursor, load
     };
     const Click clicks[] = {
         {"closed with Escape", {321, 234}, false, -1, {}, 0},
-        {"show the game window, chosen while hidden", {777, 555}, true, 0, {kShowGameCommand}, 0},
-        {"quit the game, answered No", {150, 400}, false, 1, {kExitGameCommand}, 1},
+        {"show the game window, chosen while hidden", {777, 555}, true, 0, {MC_ID_SHOW_GAME}, 0},
+        {"quit the game, answered No", {150, 400}, false, 1, {MC_ID_EXIT_GAME}, 1},
     };
     HMENU previous = nullptr;
     for (const Click& click : clicks) {

@@ -1,6 +1,5 @@
-// Reader of the headers of a PE image. It finds E, the file offset where the
-// raw data of the last entry of the section table ends, which is where the
-// launch block is appended. Two kinds of image are read: the 32-bit shell
+// Reader of the headers of a PE image. It finds the image data end (see
+// config/launch_block.h), where the launch block is appended. Two kinds of image are read: the 32-bit shell
 // (machine i386 with a PE32 optional header) and the 64-bit build (AMD64 with
 // PE32+). The bytes are untrusted: every offset is checked before it is
 // read, and anything else is refused with a reason.
@@ -93,7 +92,7 @@ struct PeSection {
 
 struct PeImageInfo {
     PeKind kind = PeKind::Pe32;
-    uint32_t dataEnd = 0;           // E: end of the raw data of the last table entry
+    uint32_t dataEnd = 0;           // the image data end: end of the last table entry's raw data
     uint64_t contentEnd = 0;        // the end of the headers and of every entry's raw data
     uint16_t sectionCount = 0;
     uint32_t certificateOffset = 0; // the security directory: a file offset

@@ -76,3 +76,9 @@ private:
     CWebBrowserEventHandler* m_handler = nullptr;
     IWebBrowser2* m_webBrowser = nullptr;
 };
+
+// The browser control behind `control` (a layout's "WebBrowser" element), or
+// null when there is no control or it is no browser.
+inline CWebBrowserUI* AsWebBrowser(CControlUI* control) {
+    return control != nullptr ? static_cast<CWebBrowserUI*>(control->GetInterface(L"WebBrowser")) : nullptr;
+}

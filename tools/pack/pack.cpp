@@ -280,7 +280,8 @@ PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << path << ": " << PeKindText(info.kind) << " image of " << file.size() << " bytes\n";
     PrintResources(out, file, info);
 
-    // A certificate table or symbol table that starts right at E is not a block.
+    // A certificate table or symbol table that starts right at the image data
+    // end is not a block.
     const bool structureAtEnd = (info.HasCertificate() && info.certificateOffset == info.dataEnd) ||
                                 (info.HasSymbolTable() && info.symbolTableOffset == info.dataEnd);
     const std::string text = structureAtEnd ? std::string() : ReadBlockText(file, info.dataEnd);

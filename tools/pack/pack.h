@@ -22,7 +22,7 @@ enum class PackExit : int {
     NoBlock = 8,        // show: the file carries no launch block
 };
 
-// Why the bytes after E cannot simply be replaced, or Ok when they can.
+// Why the bytes after the image data end cannot simply be replaced, or Ok when they can.
 struct StampCheck {
     PackExit exit = PackExit::Ok;
     std::string why;    // what is wrong
@@ -32,14 +32,14 @@ struct StampCheck {
 // The block text for two addresses, or a refusal.
 StampCheck ComposeBlockText(const std::string& login, const std::string& service, std::string& text);
 
-// Whether the image may be stamped: not signed, and nothing after E but
+// Whether the image may be stamped: not signed, and nothing after its data end but
 // possibly an earlier block.
 StampCheck CheckStampable(const std::vector<uint8_t>& file, const PeImageInfo& info);
 
-// The file as linked (everything before E), followed by the text and one zero byte.
+// The file as linked (everything before its data end), followed by the text and one zero byte.
 std::vector<uint8_t> BuildStamped(const std::vector<uint8_t>& file, uint32_t dataEnd, const std::string& text);
 
-// The text the shell would read from this file: up to 256 bytes at E, to the
+// The text the shell would read from this file: up to 256 bytes at its data end, to the
 // first zero byte.
 std::string ReadBlockText(const std::vector<uint8_t>& file, uint32_t dataEnd);
 
