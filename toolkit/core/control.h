@@ -10,6 +10,8 @@
 
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/render_context.h"
+#include "toolkit/core/ui_event.h"
 #include "toolkit/core/ui_string.h"
 
 class CContainerUI;

@@ -1,7 +1,7 @@
-// The boundary between the platform-free control tree and the window that
-// shows it. Controls reach their window only through IControlHost and paint
-// only through IRenderContext; the Win32 paint manager implements both, and
-// tests implement them with fakes that record what was asked.
+// What a control needs from the window that shows it. The Win32 paint
+// manager implements it; tests implement it with fakes that record what was
+// asked. Input reaches controls as UIEvent (ui_event.h) and painting goes
+// through IRenderContext (render_context.h).
 #pragma once
 
 #include <cstdint>
@@ -10,21 +10,6 @@
 #include "toolkit/core/ui_string.h"
 
 class CControlUI;
-
-// Text style bits handed to IRenderContext::DrawText. They are this core's
-// own values; the Win32 painter maps each bit to its DT_* counterpart.
-// Left and top alignment are the absence of the other bits.
-namespace UITextStyle {
-constexpr uint32_t kLeft = 0;                 // DT_LEFT
-constexpr uint32_t kTop = 0;                  // DT_TOP
-constexpr uint32_t kCenter = 0x0001;          // DT_CENTER
-constexpr uint32_t kRight = 0x0002;           // DT_RIGHT
-constexpr uint32_t kVCenter = 0x0004;         // DT_VCENTER
-constexpr uint32_t kBottom = 0x0008;          // DT_BOTTOM
-constexpr uint32_t kSingleLine = 0x0010;      // DT_SINGLELINE
-constexpr uint32_t kNoPrefix = 0x0020;        // DT_NOPREFIX
-constexpr uint32_t kEndEllipsis = 0x0040;     // DT_END_ELLIPSIS
-}  // namespace UITextStyle
 
 // Default colours of a window, 0xAARRGGBB.
 namespace UIDefaultColor {
@@ -43,36 +28,6 @@ struct UIFontRequest {
     bool underline = false;
     bool italic = false;
     bool isDefault = false;   // also becomes the window's default font
-};
-
-// Input the Win32 layer forwards to a control. Points are client coordinates.
-enum class UIEventType {
-    MouseEnter,
-    MouseLeave,
-    MouseMove,
-    ButtonDown,     // left button pressed
-    ButtonUp,       // left button released
-    KeyDown,
-    SetFocus,
-    KillFocus,
-};
-
-// Key codes used in UIEvent::key (the same numbers as the virtual-key codes).
-namespace UIKey {
-constexpr uint32_t kReturn = 0x0D;
-constexpr uint32_t kSpace = 0x20;
-}  // namespace UIKey
-
-struct UIEvent {
-    UIEventType type = UIEventType::MouseMove;
-    UIPoint point;
-    uint32_t key = 0;
-};
-
-// Cursor a control wants while the pointer is over it.
-enum class UICursor {
-    Arrow,
-    Hand,
 };
 
 // What a control needs from its window.
@@ -115,28 +70,4 @@ public:
     // The platform's handle of the window (an HWND on Windows), for controls
     // that host a platform control of their own; null without a window.
     virtual void* GetNativeWindow() const { return nullptr; }
-};
-
-// The painter controls draw through. Rectangles are client coordinates;
-// colours are 0xAARRGGBB.
-class IRenderContext {
-public:
-    virtual ~IRenderContext() = default;
-
-    virtual void FillColor(const UIRect& rect, uint32_t color) = 0;
-
-    // Draws the image named by `description` over `controlRect`, clipped to
-    // `paintArea`. `modify` is a second description whose items override
-    // those of the first, or null.
-    virtual void DrawImage(const UIRect& controlRect, const UIRect& paintArea,
-                           const wchar_t* description, const wchar_t* modify) = 0;
-
-    // Draws text in `rect` with `font` (an index as for GetFontHeight) and
-    // a UITextStyle combination. Only the colour's red, green and blue count.
-    virtual void DrawText(const UIRect& rect, const wchar_t* text, uint32_t color,
-                          int font, uint32_t style) = 0;
-
-    // Draws a border inside `rect`; `widths` holds the thickness of the
-    // left, top, right and bottom sides.
-    virtual void DrawBorder(const UIRect& rect, const UIRect& widths, uint32_t color) = 0;
 };

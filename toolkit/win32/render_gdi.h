@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "toolkit/core/control_host.h"
+#include "toolkit/core/render_context.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 
