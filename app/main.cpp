@@ -2,18 +2,14 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "app/startup_hooks.h"
 #include "config/client_config.h"
-#include "toolkit/win32/paint_manager.h"
 #include "resources/resource_ids.h"
+#include "toolkit/win32/paint_manager.h"
 #include "windows/login_window.h"
 #include "windows/shell_window.h"
 
-#ifdef MC_BENCH_STARTUP
-#include "bench/startup_probe.h"
-#endif
-
 namespace {
-
 
 void ReleaseCom() {
     ::OleUninitialize();
@@ -23,9 +19,7 @@ void ReleaseCom() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-#ifdef MC_BENCH_STARTUP
-    StartupProbe::MarkEntry();
-#endif
+    StartupHooks::OnEntry();
     ::CoInitialize(nullptr);
     ::OleInitialize(nullptr);
 
@@ -54,9 +48,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
-#ifdef MC_BENCH_STARTUP
-    StartupProbe::AfterFirstShow(login->GetHWND());
-#endif
+    StartupHooks::OnFirstShow(login->GetHWND());
 
     CPaintManagerUI::MessageLoop();
 

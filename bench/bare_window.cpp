@@ -2,7 +2,7 @@
 // paints one bitmap, measured by the same probe as the shell's benchmark build.
 #include <windows.h>
 
-#include "bench/startup_probe.h"
+#include "app/startup_hooks.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    StartupProbe::MarkEntry();
+    StartupHooks::OnEntry();
     g_bitmap = MakeBitmap();
     if (g_bitmap == nullptr) return 1;
 
@@ -68,7 +68,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                     nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     ::ShowWindow(window, SW_SHOWNORMAL);
-    StartupProbe::AfterFirstShow(window);
+    StartupHooks::OnFirstShow(window);
 
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -124,7 +124,7 @@ include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
 # in, stamped with its launch block (the cache addresses unless given).
 function(mc_add_shell)
     cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE;LOGIN;SERVICE" "" ${ARGN})
-    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp)
+    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/startup_hooks.cpp)
     mc_add_shell_resources(${S_NAME} SETTINGS "${S_SETTINGS}" SKIN_PACKAGE "${S_SKIN_PACKAGE}")
     target_link_libraries(${S_NAME} PRIVATE mc_windows)
     # Released stripped: no symbol table after the last section, where the

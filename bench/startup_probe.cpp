@@ -1,29 +1,25 @@
-// Start-up probe of the benchmark builds (compiled in only where
-// MC_BENCH_STARTUP is defined): the program marks its entry, and once its
-// first window has been shown it paints that window, then writes the time
-// from entry to the end of that paint and its private bytes to the file
-// named by the environment variable MC_BENCH_STARTUP_FILE, and closes the
-// window so that the program ends the way it always does.
-#pragma once
-
-#include <windows.h>
+// Start-up probe of the benchmark builds: the start-up hooks of the shell
+// (app/startup_hooks.h), linked in place of the shell's own, which do
+// nothing. The program marks its entry, and once its first window has been
+// shown it paints that window, then writes the time from entry to the end of
+// that paint and its private bytes to the file named by the environment
+// variable MC_BENCH_STARTUP_FILE, and closes the window so that the program
+// ends the way it always does.
+#include "app/startup_hooks.h"
 
 #include <cstddef>
 #include <cstdio>
 
-namespace StartupProbe {
+namespace {
 
-inline LARGE_INTEGER& EntryTime() {
-    static LARGE_INTEGER entry = {};
-    return entry;
-}
+LARGE_INTEGER g_entry = {};
 
-inline void MarkEntry() { ::QueryPerformanceCounter(&EntryTime()); }
+}  // namespace
 
 // Private bytes: the committed memory of the process that is its own (not
 // mapped from a file or an image), summed over the whole address space.
 // Walking the address space works the same on Windows and under Wine.
-inline size_t PrivateBytes() {
+static size_t PrivateBytes() {
     size_t total = 0;
     MEMORY_BASIC_INFORMATION region = {};
     const char* address = nullptr;
@@ -36,14 +32,18 @@ inline size_t PrivateBytes() {
     return total;
 }
 
+namespace StartupHooks {
+
+void OnEntry() { ::QueryPerformanceCounter(&g_entry); }
+
 // Paints `window` now (its first paint: nothing has run the message loop
 // yet), then records and closes it.
-inline void AfterFirstShow(HWND window) {
+void OnFirstShow(HWND window) {
     ::UpdateWindow(window);
     LARGE_INTEGER now = {}, frequency = {};
     ::QueryPerformanceCounter(&now);
     ::QueryPerformanceFrequency(&frequency);
-    const double seconds = double(now.QuadPart - EntryTime().QuadPart) / double(frequency.QuadPart);
+    const double seconds = double(now.QuadPart - g_entry.QuadPart) / double(frequency.QuadPart);
 
     const size_t privateBytes = PrivateBytes();
 
@@ -59,4 +59,4 @@ inline void AfterFirstShow(HWND window) {
     ::PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
-}  // namespace StartupProbe
+}  // namespace StartupHooks
