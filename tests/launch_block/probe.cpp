@@ -108,10 +108,14 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM seen) {
 DWORD WINAPI WatchForBox(void* param) {
     BoxSeen& seen = *static_cast<BoxSeen*>(param);
     for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
-        HWND box = FindWindowW(L"#32770", nullptr);
-        DWORD owner = 0;
-        if (box) GetWindowThreadProcessId(box, &owner);
-        if (box && owner == GetCurrentProcessId()) {
+        // Other programs of the session may show boxes too: look at each.
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(box, &owner);
+            if (owner == GetCurrentProcessId()) break;
+        }
+        if (box) {
             wchar_t buffer[1024] = {};
             GetWindowTextW(box, buffer, 1024);
             seen.caption = buffer;
