@@ -1,7 +1,6 @@
 #include "toolkit/core/button.h"
 
 #include <cwchar>
-#include <functional>
 
 #include "toolkit/core/int_list.h"
 
@@ -21,53 +20,6 @@ const CButtonUI::ImageAttribute CButtonUI::kImageAttributes[] = {
     {L"normalimage", kNormal},     {L"hotimage", kHot},   {L"pushedimage", kPushed}, {L"focusedimage", kFocused},
     {L"disabledimage", kDisabled}, {L"foreimage", kFore}, {L"hotforeimage", kHotFore},
 };
-
-CButtonUI::ImageTexts::ImageTexts() {
-    for (uint32_t& start : m_start) start = kUnset;
-}
-
-const wchar_t* CButtonUI::ImageTexts::Get(Image image) const {
-    return Has(image) ? m_text.data() + m_start[image] : L"";
-}
-
-void CButtonUI::ImageTexts::Drop(Image image) {
-    if (!Has(image)) return;
-    m_live -= std::wcslen(m_text.data() + m_start[image]) + 1;
-    m_start[image] = kUnset;
-}
-
-void CButtonUI::ImageTexts::Set(Image image, const wchar_t* text) {
-    if (text == nullptr) text = L"";
-    // A text read from this buffer would move with it: copy it first.
-    const std::less<const wchar_t*> before;
-    if (!m_text.empty() && !before(text, m_text.data()) && before(text, m_text.data() + m_text.size())) {
-        const std::wstring copy(text);
-        Set(image, copy.c_str());
-        return;
-    }
-    Drop(image);
-    const size_t length = std::wcslen(text);
-    if (length == 0) return;
-    if (m_text.size() > 2 * m_live) Compact();
-    const size_t needed = m_text.size() + length + 1;
-    if (needed >= kUnset) return;   // offsets are 32-bit; no layout text comes near
-    if (m_text.capacity() < needed) m_text.reserve(m_text.empty() ? kFirstRoom * needed : 2 * needed);
-    m_start[image] = static_cast<uint32_t>(m_text.size());
-    m_text.append(text, length + 1);
-    m_live += length + 1;
-}
-
-void CButtonUI::ImageTexts::Compact() {
-    std::wstring live;
-    live.reserve(m_live);
-    for (uint32_t& start : m_start) {
-        if (start == kUnset) continue;
-        const wchar_t* text = m_text.data() + start;
-        start = static_cast<uint32_t>(live.size());
-        live.append(text, std::wcslen(text) + 1);
-    }
-    m_text.swap(live);
-}
 
 CButtonUI::CButtonUI() { SetTextStyle(UITextStyle::kCenter | UITextStyle::kVCenter); }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "toolkit/core/label.h"
 
@@ -36,32 +35,16 @@ private:
     void Click();
     enum Image { kNormal, kHot, kPushed, kFocused, kDisabled, kFore, kHotFore, kImageCount };
 
-    // The button's image descriptions, kept one after another in one buffer,
-    // each ending with a zero. A button in a layout is given a few images of
-    // about the same length (normal, hot, pushed), and a heap block for each
-    // was a good part of what building a button cost where allocation is
-    // slow. A replaced description leaves its old text behind until the dead
-    // text outgrows the live text; then the buffer is rebuilt.
+    // The button's image descriptions, by state; "" for none.
     class ImageTexts {
     public:
-        ImageTexts();
-        // The description of `image`; "" when it has none.
-        const wchar_t* Get(Image image) const;
-        bool Has(Image image) const { return m_start[image] != kUnset; }
+        const wchar_t* Get(Image image) const { return m_texts[image].GetData(); }
+        bool Has(Image image) const { return !m_texts[image].IsEmpty(); }
         // An empty text removes the description.
-        void Set(Image image, const wchar_t* text);
+        void Set(Image image, const wchar_t* text) { m_texts[image] = text != nullptr ? text : L""; }
 
     private:
-        static constexpr uint32_t kUnset = UINT32_MAX;
-        // The first description makes room for this many of its length: the
-        // usual three of about that length, with some to spare.
-        static constexpr size_t kFirstRoom = 4;
-        void Drop(Image image);
-        void Compact();
-
-        std::wstring m_text;
-        uint32_t m_start[kImageCount];
-        size_t m_live = 0;   // characters of the descriptions held, their zeros included
+        CUIString m_texts[kImageCount];
     };
 
     // The state image for the current state; "" when that state has none.

@@ -5,26 +5,6 @@
 
 #include "toolkit/core/int_list.h"
 
-void CControlList::push_back(CControlUI* control) {
-    if (m_size == m_capacity) {
-        const size_t capacity = m_capacity * 2;
-        std::unique_ptr<CControlUI*[]> grown(new CControlUI*[capacity]);
-        std::copy(m_data, m_data + m_size, grown.get());
-        m_heap = std::move(grown);
-        m_data = m_heap.get();
-        m_capacity = capacity;
-    }
-    m_data[m_size++] = control;
-}
-
-bool CControlList::erase(CControlUI* control) {
-    CControlUI** found = std::find(m_data, m_data + m_size, control);
-    if (found == m_data + m_size) return false;
-    std::copy(found + 1, m_data + m_size, found);
-    --m_size;
-    return true;
-}
-
 CContainerUI::~CContainerUI() {
     for (CControlUI* item : m_items) delete item;
 }

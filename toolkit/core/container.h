@@ -8,37 +8,11 @@
 #include <memory>
 
 #include "toolkit/core/control.h"
+#include "toolkit/core/small_list.h"
 
-// The children of a container, in order. The first few are held inside the
-// container itself: layouts give nearly every container a handful of
-// children, and a heap block of its own for each container's list is a good
-// part of the cost of building a small layout where allocation is slow. More
-// children move the whole list to the heap, doubling its room as it grows.
-class CControlList {
-public:
-    static constexpr size_t kInlineCount = 8;
-
-    CControlList() = default;
-    CControlList(const CControlList&) = delete;
-    CControlList& operator=(const CControlList&) = delete;
-
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    CControlUI* operator[](size_t index) const { return m_data[index]; }
-    CControlUI* const* begin() const { return m_data; }
-    CControlUI* const* end() const { return m_data + m_size; }
-
-    void push_back(CControlUI* control);
-    // Removes the first occurrence of `control`; false when there is none.
-    bool erase(CControlUI* control);
-
-private:
-    CControlUI* m_inline[kInlineCount] = {};
-    std::unique_ptr<CControlUI*[]> m_heap;
-    CControlUI** m_data = m_inline;
-    size_t m_size = 0;
-    size_t m_capacity = kInlineCount;
-};
+// The children of a container, in order; the first eight are held inside
+// the container itself (small_list.h).
+using CControlList = SmallList<CControlUI, 8>;
 
 class CContainerUI : public CControlUI {
 public:

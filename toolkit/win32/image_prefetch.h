@@ -1,8 +1,20 @@
 // Loading a window's large images on a worker thread while the window is
 // still being created: decoding then overlaps the system's window work
-// instead of delaying the first paint. The worker reads the skin package
-// through an archive object of its own and hands each finished bitmap to the
-// window's image cache when the first paint asks for it.
+// instead of delaying the first paint.
+//
+// Threading, all of it:
+// - One worker per CImagePrefetch, started by Start on the UI thread and
+//   joined by the first Take that finds it running, or by the destructor.
+//   Nothing else waits for it, and nothing is shared while it runs: the UI
+//   thread touches the requests and results (the slots) only after joining.
+// - The worker reads the skin package through an archive object of its own,
+//   over the package buffer, which lives until the process ends (the
+//   process-wide archive of skin_package.h keeps state between calls and
+//   serves the UI thread only).
+// - The worker makes each bitmap itself (GDI bitmaps belong to the process,
+//   not to a thread); Take hands it to the UI thread, which then owns it.
+//   Bitmaps nobody took are deleted by the destructor, after the join.
+// - The worker's stack is a small reservation: decoding needs little.
 #pragma once
 
 #include <windows.h>
