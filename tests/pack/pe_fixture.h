@@ -15,13 +15,17 @@
 
 struct FixtureSection {
     FixtureSection(uint32_t rawPointer_, uint32_t rawSize_, uint32_t virtualAddress_ = 0,
-                   std::vector<uint8_t> contents_ = {})
-        : rawPointer(rawPointer_), rawSize(rawSize_), virtualAddress(virtualAddress_), contents(std::move(contents_)) {}
+                   std::vector<uint8_t> contents_ = {}, const char* name_ = "", uint32_t virtualSize_ = 0)
+        : rawPointer(rawPointer_), rawSize(rawSize_), virtualAddress(virtualAddress_), contents(std::move(contents_)),
+          name(name_), virtualSize(virtualSize_) {}
 
     uint32_t rawPointer;
     uint32_t rawSize;
     uint32_t virtualAddress;          // 0: the same as rawPointer
     std::vector<uint8_t> contents;    // the start of the raw data; the rest is filler
+    const char* name;
+    uint32_t virtualSize;             // 0: the same as rawSize
+    uint32_t characteristics = 0x40000040;   // initialized, readable data
 };
 
 struct PeFixture {
@@ -45,6 +49,10 @@ struct PeFixture {
     uint32_t certificateSize = 0;
     uint32_t resourceRva = 0;
     uint32_t resourceSize = 0;
+    uint32_t fileAlignment = 0x200;
+    uint32_t sectionAlignment = 0x1000;
+    uint32_t sizeOfHeaders = 0x200;
+    uint32_t sizeOfImage = 0;
     uint32_t symbolTable = 0;
     uint32_t symbolCount = 0;
     uint8_t filler = 0xCC;
@@ -72,6 +80,10 @@ struct PeFixture {
         Put16(file, nt + pe::kOptionalHeaderSizeOffset, optionalSize);
         const size_t optional = nt + pe::kOptionalHeaderOffset;
         Put16(file, optional, magic);
+        Put32(file, optional + pe::kSectionAlignmentOffset, sectionAlignment);
+        Put32(file, optional + pe::kFileAlignmentOffset, fileAlignment);
+        Put32(file, optional + pe::kSizeOfImageOffset, sizeOfImage);
+        Put32(file, optional + pe::kSizeOfHeadersOffset, sizeOfHeaders);
         Put32(file, optional + directoryCountOffset, directoryCount);
         const size_t security = optional + directoriesOffset + pe::kSecurityDirectory * pe::kDirectoryEntrySize;
         Put32(file, security, certificateOffset);
@@ -83,7 +95,10 @@ struct PeFixture {
             const size_t entry = SectionTable() + i * pe::kSectionEntrySize;
             Put32(file, entry + pe::kSectionRawSizeOffset, sections[i].rawSize);
             Put32(file, entry + pe::kSectionRawPointerOffset, sections[i].rawPointer);
-            Put32(file, entry + pe::kSectionVirtualSizeOffset, sections[i].rawSize);
+            std::memcpy(file.data() + entry, sections[i].name, std::min<size_t>(std::strlen(sections[i].name), 8));
+            Put32(file, entry + pe::kSectionVirtualSizeOffset,
+                  sections[i].virtualSize ? sections[i].virtualSize : sections[i].rawSize);
+            Put32(file, entry + pe::kSectionCharacteristicsOffset, sections[i].characteristics);
             Put32(file, entry + pe::kSectionVirtualAddressOffset,
                   sections[i].virtualAddress ? sections[i].virtualAddress : sections[i].rawPointer);
         }

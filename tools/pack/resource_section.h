@@ -1,0 +1,37 @@
+// Rewriting the resources of a built shell: the resource section is built
+// anew from a list of resources, and the image around it is adjusted so that
+// the system loads it as before. Code, data and relocations keep their
+// addresses and bytes. Platform-free, so that the tool gives the same bytes
+// on every system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/pe_image.h"
+#include "toolkit/core/pe_resources.h"
+
+// Where the section that held the old resources goes when it is not the
+// last section: it keeps its addresses in memory, so that nothing after it
+// moves, but holds no bytes in the file any more, and takes this name.
+constexpr const char* kFreedResourceSectionName = ".oldrsrc";
+
+// Replaces every resource of `image` (the file as linked: everything up to
+// its image data end; `info` read from it) with `resources`. When the
+// resource section is the last section it is rewritten in place; otherwise
+// it is emptied and a new last section takes the resources, which needs room
+// for one more entry in the section table. The result has the new resource
+// directory, section table, SizeOfImage and SizeOfInitializedData; its image
+// data end is its size. Its checksum is the caller's to set once the whole
+// file is known (SetPeChecksum). False, with the reason in `why`, when the
+// image cannot be rewritten; `out` is then untouched.
+bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo& info,
+                            const std::vector<Resource>& resources, std::vector<uint8_t>& out, std::string& why);
+
+// The PE checksum of `file` as the system's image tools compute it: the
+// 16-bit one's complement sum of the file with the checksum field taken as
+// zero, plus the file's length.
+uint32_t PeChecksum(const std::vector<uint8_t>& file, uint64_t checksumOffset);
+// Writes the checksum of the whole file into its optional header.
+void SetPeChecksum(std::vector<uint8_t>& file, const PeImageInfo& info);
