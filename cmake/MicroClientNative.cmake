@@ -14,7 +14,7 @@ target_link_libraries(mc_core PUBLIC ZLIB::ZLIB mc_doctest)
 target_compile_options(mc_core PUBLIC ${MC_SANITIZE})
 target_link_options(mc_core PUBLIC ${MC_SANITIZE})
 
-mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)
+mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
 set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
 # Fuzz targets link a copy of the core built with coverage instrumentation.

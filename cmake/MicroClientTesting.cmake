@@ -16,22 +16,14 @@ if(WIN32)
 endif()
 
 # mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
-# Builds a test program and registers it with CTest. Windows test programs run
-# through the Wine wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and
-# carry the label "wine", which every test that needs Wine carries.
+# Builds a doctest program with the shared main (tests/support/test_main.*)
+# and registers it with CTest. Windows test programs run through the Wine
+# wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and carry the label
+# "wine", which every test that needs Wine carries.
 function(mc_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
-    # The shared test runner is compiled once for all test programs.
-    if(MC_CORE_TEST_MAIN IN_LIST T_SOURCES)
-        list(REMOVE_ITEM T_SOURCES ${MC_CORE_TEST_MAIN})
-        if(NOT TARGET mc_doctest_main)
-            add_library(mc_doctest_main OBJECT ${MC_CORE_TEST_MAIN})
-            target_link_libraries(mc_doctest_main PUBLIC mc_doctest)
-        endif()
-        list(APPEND T_LIBS mc_doctest_main)
-    endif()
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_doctest)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_test_main mc_doctest)
     target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${MC_TEST_SOURCE_DIR}")
     if(WIN32)
         target_link_options(${T_NAME} PRIVATE -static -mconsole)
@@ -56,5 +48,4 @@ else()
     set(MC_TEST_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
 endif()
 
-set(MC_CORE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/core/main.cpp)
 file(GLOB MC_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)

@@ -144,4 +144,4 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 mc_add_shell(NAME MicroClient)
 
 # Core unit tests as a Windows program too.
-mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)
+mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)

@@ -95,6 +95,7 @@ TEST_CASE("one stored entry is written as a reader of the format expects, byte f
     REQUIRE(writer.Add("a.txt", std::string("hi"), ZipMethod::Stored));
     Bytes archive;
     REQUIRE(writer.Finish(archive));
+    // clang-format off
     const Bytes expected = {
         // local header: signature, version 2.0, no flags, stored, 00:00:00, 1980-01-01
         0x50, 0x4B, 0x03, 0x04, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0x00,
@@ -114,6 +115,7 @@ TEST_CASE("one stored entry is written as a reader of the format expects, byte f
         0x50, 0x4B, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
         0x33, 0x00, 0x00, 0x00, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00,
     };
+    // clang-format on
     CHECK(archive == expected);
     CHECK(writer.Records().localHeaders == std::vector<size_t>{0});
     CHECK(writer.Records().centralHeaders == std::vector<size_t>{37});
@@ -145,7 +147,8 @@ TEST_CASE("entries come back through the reader in the order written, in either 
         for (size_t i = 0; i < 5; ++i) {
             CHECK(LoadLe32(archive.data() + records.localHeaders[i]) == 0x04034b50);
             CHECK(LoadLe32(archive.data() + records.centralHeaders[i]) == 0x02014b50);
-            CHECK(ReadLocal(archive, records.localHeaders[i]).method == (i == 0 || method == ZipMethod::Stored ? 0 : 8));
+            CHECK(ReadLocal(archive, records.localHeaders[i]).method ==
+                  (i == 0 || method == ZipMethod::Stored ? 0 : 8));
         }
         CHECK(LoadLe32(archive.data() + records.endRecord) == 0x06054b50);
 
@@ -211,9 +214,8 @@ TEST_CASE("deflated data keeps the best compression only where it saves a tenth"
           BestDeflate(Bytes()));
     const LocalEntry tiny = ReadLocal(archive, writer.Records().localHeaders[1]);
     CHECK(tiny.method == 8);
-    CHECK(IsStoredBlocksOf(Bytes(archive.begin() + tiny.dataOffset,
-                                 archive.begin() + tiny.dataOffset + tiny.compressedSize),
-                           Bytes{'<'}));
+    CHECK(IsStoredBlocksOf(
+        Bytes(archive.begin() + tiny.dataOffset, archive.begin() + tiny.dataOffset + tiny.compressedSize), Bytes{'<'}));
 }
 
 TEST_CASE("the same entries always give the same bytes") {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include "tests/support/files.h"
 #include "toolkit/core/zip_writer.h"
 #include "toolkit/win32/paint_manager.h"
 
@@ -76,8 +75,7 @@ std::vector<uint8_t> EncodePng(const RgbaPicture& picture) {
 }
 
 std::vector<uint8_t> ReadSkinFile(const char* name) {
-    std::ifstream file(std::string(MC_TEST_SKIN_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return testsupport::ReadFileBytes(std::string(MC_TEST_SKIN_DIR) + "/" + name);
 }
 
 PixelImage DecodeSkinImage(const char* name) {
@@ -186,7 +184,6 @@ std::string SaveCanvasPng(CDibCanvas& canvas, const char* fileName) {
     }
     const std::vector<uint8_t> png = EncodePng(picture);
     const std::string path = std::string(MC_TEST_OUTPUT_DIR) + "/" + fileName;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    testsupport::WriteFileBytes(path, png);
     return path;
 }
