@@ -1,19 +1,28 @@
-# Shared pieces for tests of both builds.
+# Shared pieces for tests of both builds: the header-only libraries the
+# tests and the core use, and how a test program is made.
 find_path(DOCTEST_INCLUDE_DIR doctest/doctest.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-add_library(mc_doctest INTERFACE)
-# Only the doctest header directory: adding all of /usr/include would let the
-# cross compiler see the host's C library headers.
-set(MC_DOCTEST_SHIM ${CMAKE_BINARY_DIR}/include-shims)
-file(MAKE_DIRECTORY ${MC_DOCTEST_SHIM})
-file(CREATE_LINK ${DOCTEST_INCLUDE_DIR}/doctest ${MC_DOCTEST_SHIM}/doctest SYMBOLIC)
-file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${MC_DOCTEST_SHIM}/stb SYMBOLIC)
-target_include_directories(mc_doctest SYSTEM INTERFACE ${MC_DOCTEST_SHIM})
+# mc_header_library(target folder dir): an interface target whose include
+# path holds the host's /usr/include/<folder> alone. Adding all of
+# /usr/include would let the cross compiler see the host's C library headers.
+function(mc_header_library target folder dir)
+    set(shim ${CMAKE_BINARY_DIR}/include-shims/${target})
+    file(MAKE_DIRECTORY ${shim})
+    file(CREATE_LINK ${dir}/${folder} ${shim}/${folder} SYMBOLIC)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} SYSTEM INTERFACE ${shim})
+endfunction()
+
+# doctest, for the test programs.
+mc_header_library(mc_doctest doctest ${DOCTEST_INCLUDE_DIR})
 if(WIN32)
     # MinGW's default thread model has no std::mutex; the tests are single-threaded.
     target_compile_definitions(mc_doctest INTERFACE DOCTEST_CONFIG_NO_MULTITHREADING)
 endif()
+# stb_image and stb_image_write: the core's image decoder, and PNG writing in
+# the image tests, the artwork generator and the benchmarks.
+mc_header_library(mc_stb stb ${STB_INCLUDE_DIR})
 
 # mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
 # Builds a doctest program with the shared main (tests/support/test_main.*)
