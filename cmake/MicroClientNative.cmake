@@ -10,17 +10,17 @@ add_compile_options(-Wall -Wextra -g)
 
 add_library(mc_core STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(mc_core PUBLIC ZLIB::ZLIB mc_doctest)
+target_link_libraries(mc_core PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
 target_compile_options(mc_core PUBLIC ${MC_SANITIZE})
 target_link_options(mc_core PUBLIC ${MC_SANITIZE})
 
-mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)
+mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
 set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
 # Fuzz targets link a copy of the core built with coverage instrumentation.
 add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB mc_doctest)
+target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
 target_compile_options(mc_core_fuzz PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 
 set(MC_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test suite")

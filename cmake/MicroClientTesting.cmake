@@ -1,37 +1,38 @@
-# Shared pieces for tests of both builds.
+# Shared pieces for tests of both builds: the header-only libraries the
+# tests and the core use, and how a test program is made.
 find_path(DOCTEST_INCLUDE_DIR doctest/doctest.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-add_library(mc_doctest INTERFACE)
-# Only the doctest header directory: adding all of /usr/include would let the
-# cross compiler see the host's C library headers.
-set(MC_DOCTEST_SHIM ${CMAKE_BINARY_DIR}/include-shims)
-file(MAKE_DIRECTORY ${MC_DOCTEST_SHIM})
-file(CREATE_LINK ${DOCTEST_INCLUDE_DIR}/doctest ${MC_DOCTEST_SHIM}/doctest SYMBOLIC)
-file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${MC_DOCTEST_SHIM}/stb SYMBOLIC)
-target_include_directories(mc_doctest SYSTEM INTERFACE ${MC_DOCTEST_SHIM})
+# mc_header_library(target folder dir): an interface target whose include
+# path holds the host's /usr/include/<folder> alone. Adding all of
+# /usr/include would let the cross compiler see the host's C library headers.
+function(mc_header_library target folder dir)
+    set(shim ${CMAKE_BINARY_DIR}/include-shims/${target})
+    file(MAKE_DIRECTORY ${shim})
+    file(CREATE_LINK ${dir}/${folder} ${shim}/${folder} SYMBOLIC)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} SYSTEM INTERFACE ${shim})
+endfunction()
+
+# doctest, for the test programs.
+mc_header_library(mc_doctest doctest ${DOCTEST_INCLUDE_DIR})
 if(WIN32)
     # MinGW's default thread model has no std::mutex; the tests are single-threaded.
     target_compile_definitions(mc_doctest INTERFACE DOCTEST_CONFIG_NO_MULTITHREADING)
 endif()
+# stb_image and stb_image_write: the core's image decoder, and PNG writing in
+# the image tests, the artwork generator and the benchmarks.
+mc_header_library(mc_stb stb ${STB_INCLUDE_DIR})
 
 # mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
-# Builds a test program and registers it with CTest. Windows test programs run
-# through the Wine wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and
-# carry the label "wine", which every test that needs Wine carries.
+# Builds a doctest program with the shared main (tests/support/test_main.*)
+# and registers it with CTest. Windows test programs run through the Wine
+# wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and carry the label
+# "wine", which every test that needs Wine carries.
 function(mc_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
-    # The shared test runner is compiled once for all test programs.
-    if(MC_CORE_TEST_MAIN IN_LIST T_SOURCES)
-        list(REMOVE_ITEM T_SOURCES ${MC_CORE_TEST_MAIN})
-        if(NOT TARGET mc_doctest_main)
-            add_library(mc_doctest_main OBJECT ${MC_CORE_TEST_MAIN})
-            target_link_libraries(mc_doctest_main PUBLIC mc_doctest)
-        endif()
-        list(APPEND T_LIBS mc_doctest_main)
-    endif()
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_doctest)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_test_main mc_doctest)
     target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${MC_TEST_SOURCE_DIR}")
     if(WIN32)
         target_link_options(${T_NAME} PRIVATE -static -mconsole)
@@ -56,5 +57,4 @@ else()
     set(MC_TEST_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
 endif()
 
-set(MC_CORE_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/core/main.cpp)
 file(GLOB MC_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)

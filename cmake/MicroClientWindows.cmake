@@ -51,7 +51,7 @@ add_library(mc_core STATIC ${MC_CORE_SOURCES})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-loop-vectorize;-fvect-cost-model=dynamic")
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} mc_doctest)
+target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} PRIVATE mc_stb)
 
 file(GLOB MC_TOOLKIT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/toolkit/win32/*.cpp
@@ -144,4 +144,4 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 mc_add_shell(NAME MicroClient)
 
 # Core unit tests as a Windows program too.
-mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_MAIN} ${MC_CORE_TEST_SOURCES} LIBS mc_core)
+mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)

@@ -3,7 +3,7 @@
 #include <doctest/doctest.h>
 
 #include "tests/browser/browser_fixture.h"
-#include "tests/browser/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
 

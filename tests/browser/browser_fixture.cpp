@@ -23,24 +23,7 @@ bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Addresses in the tests are ASCII; anything else shows as "?".
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t ch : text) out += ch < 0x80 ? static_cast<char>(ch) : '?';
-    return out;
-}
-
 }  // namespace
-
-doctest::String doctest::StringMaker<std::wstring>::convert(const std::wstring& text) {
-    return ("\"" + Narrow(text) + "\"").c_str();
-}
-
-doctest::String doctest::StringMaker<std::vector<std::wstring>>::convert(const std::vector<std::wstring>& list) {
-    std::string out = "{";
-    for (size_t i = 0; i < list.size(); ++i) out += (i ? ", \"" : "\"") + Narrow(list[i]) + "\"";
-    return (out + "}").c_str();
-}
 
 TestHostWindow::TestHostWindow() {
     RegisterTestWindowClass();
@@ -55,22 +38,6 @@ TestHostWindow::~TestHostWindow() {
 }
 
 bool IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs) return done();
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
 
 std::wstring AddressOf(const VARIANT* url) {
     return url && V_VT(url) == VT_BSTR && V_BSTR(url) ? std::wstring(V_BSTR(url)) : std::wstring();

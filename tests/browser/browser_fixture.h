@@ -1,32 +1,24 @@
-// Fixtures of the browser control tests: a toolkit-like host window, a
-// message pump, an event handler that records what it hears, and access to
-// the COM site the browser talks to.
+// Fixtures of the browser control tests: a toolkit-like host window, an
+// event handler that records what it hears, and access to the COM site the
+// browser talks to. The tests wait with the shared message pump.
 #pragma once
 
 #include <windows.h>
 #include <ole2.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <doctest/doctest.h>
 
+#include "tests/support/doctest_strings.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/web_browser.h"
 
-// Readable failure messages for addresses and lists of them.
-namespace doctest {
-template <>
-struct StringMaker<std::wstring> {
-    static String convert(const std::wstring& text);
-};
-template <>
-struct StringMaker<std::vector<std::wstring>> {
-    static String convert(const std::vector<std::wstring>& list);
-};
-}  // namespace doctest
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 // Nothing listens on port 1 of the loopback interface, so navigations there
 // are refused at once and end in NavigateError.
@@ -56,11 +48,6 @@ private:
 
 // Whether `window` itself is shown (its parents may not be).
 bool IsShown(HWND window);
-
-// Dispatches the thread's messages until `done` holds or `timeoutMs` has
-// passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-void PumpFor(DWORD ms);
 
 // The address held by an event's url argument, "" when it holds none.
 std::wstring AddressOf(const VARIANT* url);

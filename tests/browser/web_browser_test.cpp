@@ -10,7 +10,7 @@
 #include <mshtmhst.h>
 
 #include "tests/browser/browser_fixture.h"
-#include "tests/browser/variants.h"
+#include "tests/support/variants.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include <doctest/doctest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "config/client_config.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -31,9 +30,8 @@ bool IsDefault(const CMicroClientConfig& c) {
 }  // namespace
 
 TEST_CASE("the shipped settings text") {
-    std::ifstream file(MC_SOURCE_DIR "/resources/settings.xml", std::ios::binary);
-    REQUIRE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::ReadFileText(MC_SOURCE_DIR "/resources/settings.xml");
+    REQUIRE(!text.empty());
     CHECK(text.compare(0, 3, "\xEF\xBB\xBF") == 0);
     CHECK(text.find("\r\n") != std::string::npos);
     CHECK(text.find_first_of('\n') == text.find("\r\n") + 1);

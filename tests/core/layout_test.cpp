@@ -1,12 +1,11 @@
 #include <doctest/doctest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/core/fake_control_host.h"
+#include "tests/support/files.h"
 #include "toolkit/core/button.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/label.h"
@@ -16,8 +15,7 @@ namespace {
 
 // A layout as it ships in the skin folder.
 std::string ShippedLayout(const char* name) {
-    std::ifstream file(std::string(MC_SOURCE_DIR) + "/skin/" + name, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = testsupport::ReadFileText(std::string(MC_SOURCE_DIR) + "/skin/" + name);
     REQUIRE_MESSAGE(!text.empty(), "cannot read skin/", name);
     return text;
 }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/pack/pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 #include "toolkit/core/pe_image.h"
 
 namespace {

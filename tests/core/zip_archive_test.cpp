@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/byte_view.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/text_encoding.h"
+#include "toolkit/core/zip_format.h"
+#include "toolkit/core/zip_writer.h"
+
+// The tests bend archives at the reader's own record offsets.
+using namespace zip;
 
 namespace {
 
@@ -19,71 +25,27 @@ using Bytes = std::vector<uint8_t>;
 // Any limit far above the entries these tests extract.
 constexpr size_t kLimit = 1 << 20;
 
-// Record offsets of the ZIP format, as the tests' own writer lays them out.
-constexpr size_t kLocalCrc = 14;
-constexpr size_t kLocalExtraLength = 28;
-constexpr size_t kCentralFlags = 8;
-constexpr size_t kCentralMethod = 10;
-constexpr size_t kCentralCrc = 16;
-constexpr size_t kCentralCompressedSize = 20;
-constexpr size_t kCentralUncompressedSize = 24;
-constexpr size_t kCentralNameLength = 28;
-constexpr size_t kCentralLocalOffset = 42;
-constexpr size_t kEndDiskNumber = 4;
-constexpr size_t kEndEntriesTotal = 10;
-constexpr size_t kEndDirectorySize = 12;
-constexpr size_t kEndDirectoryOffset = 16;
-constexpr size_t kEndCommentLength = 20;
+constexpr ZipMethod kStored = ZipMethod::Stored;
+constexpr ZipMethod kDeflated = ZipMethod::Deflated;
 
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-void Append16(Bytes& b, uint32_t v) { b.resize(b.size() + 2); Put16(b, b.size() - 2, v); }
-void Append32(Bytes& b, uint32_t v) { b.resize(b.size() + 4); Put32(b, b.size() - 4, v); }
+// Bend one field of an archive at an offset the test has found.
+void Put16(Bytes& b, size_t at, uint32_t v) { StoreLe16(b.data() + at, static_cast<uint16_t>(v)); }
+void Put32(Bytes& b, size_t at, uint32_t v) { StoreLe32(b.data() + at, v); }
+uint32_t Get32(const Bytes& b, size_t at) { return LoadLe32(b.data() + at); }
 void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 uint32_t Crc(const std::string& data) {
     return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
-std::string RawDeflate(const std::string& data) {
-    z_stream z;
-    std::memset(&z, 0, sizeof(z));
-    REQUIRE(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    REQUIRE(deflate(&z, Z_FINISH) == Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 struct TestEntry {
     std::string name;
     std::string data;
-    uint16_t method = kDeflated;
+    ZipMethod method = kDeflated;
 };
 
-// A small ZIP writer: local headers and data, then the central directory,
-// then the end record. It remembers where each record starts so that tests
-// can make the archive lie in one field at a time.
+// An archive as the writer makes it, with where each record starts, so that
+// tests can make the archive lie in one field at a time.
 struct TestZip {
     Bytes bytes;
     std::vector<size_t> local;
@@ -92,56 +54,13 @@ struct TestZip {
 };
 
 TestZip BuildZip(const std::vector<TestEntry>& entries, const std::string& comment = "") {
+    CZipWriter writer;
+    for (const TestEntry& e : entries) REQUIRE(writer.Add(e.name, e.data, e.method));
     TestZip zip;
-    std::vector<std::string> packed;
-    for (const TestEntry& e : entries) {
-        packed.push_back(e.method == kDeflated ? RawDeflate(e.data) : e.data);
-        zip.local.push_back(zip.bytes.size());
-        Append32(zip.bytes, 0x04034b50);
-        Append16(zip.bytes, 20);
-        Append16(zip.bytes, 0);
-        Append16(zip.bytes, e.method);
-        Append32(zip.bytes, 0);
-        Append32(zip.bytes, Crc(e.data));
-        Append32(zip.bytes, static_cast<uint32_t>(packed.back().size()));
-        Append32(zip.bytes, static_cast<uint32_t>(e.data.size()));
-        Append16(zip.bytes, static_cast<uint32_t>(e.name.size()));
-        Append16(zip.bytes, 0);
-        AppendText(zip.bytes, e.name);
-        AppendText(zip.bytes, packed.back());
-    }
-    size_t directoryOffset = zip.bytes.size();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TestEntry& e = entries[i];
-        zip.central.push_back(zip.bytes.size());
-        Append32(zip.bytes, 0x02014b50);
-        Append16(zip.bytes, 20);
-        Append16(zip.bytes, 20);
-        Append16(zip.bytes, 0);
-        Append16(zip.bytes, e.method);
-        Append32(zip.bytes, 0);
-        Append32(zip.bytes, Crc(e.data));
-        Append32(zip.bytes, static_cast<uint32_t>(packed[i].size()));
-        Append32(zip.bytes, static_cast<uint32_t>(e.data.size()));
-        Append16(zip.bytes, static_cast<uint32_t>(e.name.size()));
-        Append16(zip.bytes, 0);
-        Append16(zip.bytes, 0);
-        Append16(zip.bytes, 0);
-        Append16(zip.bytes, 0);
-        Append32(zip.bytes, 0);
-        Append32(zip.bytes, static_cast<uint32_t>(zip.local[i]));
-        AppendText(zip.bytes, e.name);
-    }
-    zip.end = zip.bytes.size();
-    Append32(zip.bytes, 0x06054b50);
-    Append16(zip.bytes, 0);
-    Append16(zip.bytes, 0);
-    Append16(zip.bytes, static_cast<uint32_t>(entries.size()));
-    Append16(zip.bytes, static_cast<uint32_t>(entries.size()));
-    Append32(zip.bytes, static_cast<uint32_t>(zip.end - directoryOffset));
-    Append32(zip.bytes, static_cast<uint32_t>(directoryOffset));
-    Append16(zip.bytes, static_cast<uint32_t>(comment.size()));
-    AppendText(zip.bytes, comment);
+    REQUIRE(writer.Finish(zip.bytes, comment));
+    zip.local = writer.Records().localHeaders;
+    zip.central = writer.Records().centralHeaders;
+    zip.end = writer.Records().endRecord;
     return zip;
 }
 
@@ -325,9 +244,21 @@ TEST_CASE("bytes that are not a readable archive do not open") {
 TEST_CASE("an entry count of 0xFFFF defers to a ZIP64 record and is refused") {
     // The directory really holds 0xFFFF entries, so only the count's meaning
     // tells this archive from a plain one; its true count is in a ZIP64 record.
-    TestZip zip = BuildZip(std::vector<TestEntry>(0xFFFF, TestEntry{"a", "", kStored}));
+    // The writer stops one entry short of that count, which opens; the last
+    // directory header is then repeated once more and the counts raised.
+    TestZip zip = BuildZip(std::vector<TestEntry>(CZipWriter::kMaxEntries, TestEntry{"a", "", kStored}));
     CZipArchive archive;
-    CHECK_FALSE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    REQUIRE(archive.Open(zip.bytes.data(), zip.bytes.size()));
+    REQUIRE(archive.GetEntryCount() == 0xFFFE);
+    const size_t headerSize = zip.end - zip.central.back();
+    Bytes bytes(zip.bytes.begin(), zip.bytes.begin() + zip.end);
+    bytes.insert(bytes.end(), zip.bytes.begin() + zip.central.back(), zip.bytes.begin() + zip.end);
+    bytes.insert(bytes.end(), zip.bytes.begin() + zip.end, zip.bytes.end());
+    const size_t end = zip.end + headerSize;
+    Put16(bytes, end + kEndEntriesOnDisk, 0xFFFF);
+    Put16(bytes, end + kEndEntriesTotal, 0xFFFF);
+    Put32(bytes, end + kEndDirectorySize, Get32(bytes, end + kEndDirectorySize) + static_cast<uint32_t>(headerSize));
+    CHECK_FALSE(archive.Open(bytes.data(), bytes.size()));
     CHECK(archive.GetLastError() == ZipError::OpenFailed);
 }
 

@@ -9,16 +9,17 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/system/driver.h"
-#include "tests/system/test_strings.h"
+#include "tests/support/doctest_strings.h"
+#include "tests/support/files.h"
+#include "tests/support/system_driver.h"
 #include "toolkit/core/pe_image.h"
 
 using namespace systest;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -100,19 +101,9 @@ void CloseAndExpectCleanExit(Process& shell, HWND login) {
     CHECK(shell.WaitExit() == 0);
 }
 
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The shell as linked, without the launch block the build stamped on it.
 Bytes UnstampedShell(const wchar_t* exe) {
-    Bytes file = ReadBytes(exe);
+    Bytes file = ReadFileBytes(exe);
     PeImageInfo info;
     REQUIRE(ReadPeImage(file.data(), file.size(), info) == PeStatus::Ok);
     file.resize(info.dataEnd);
@@ -305,7 +296,7 @@ TEST_CASE("a launch block whose 256 bytes hold no zero byte is read no further, 
         Bytes file = linked;
         file.insert(file.end(), c.appended.begin(), c.appended.end());
         const fs::path exe = fs::path(kWorkDir) / ("raw_block" + std::to_string(i) + ".exe");
-        WriteBytes(exe, file);
+        WriteFileBytes(exe, file);
 
         Process shell;
         REQUIRE(shell.Start(exe.wstring()));

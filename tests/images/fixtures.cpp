@@ -1,17 +1,15 @@
 #include "tests/images/fixtures.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include "tests/support/files.h"
+#include "toolkit/core/zip_writer.h"
 #include "toolkit/win32/paint_manager.h"
 
 namespace Fixture {
@@ -31,77 +29,6 @@ constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
 constexpr uint32_t kOpaqueGreen = 0xFF00FF00u;
 constexpr uint32_t kOpaqueBlue = 0xFF0000FFu;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-// --- a ZIP archive of stored entries -----------------------------------------
-
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50u;
-constexpr uint32_t kCentralHeaderSignature = 0x02014b50u;
-constexpr uint32_t kEndRecordSignature = 0x06054b50u;
-constexpr uint16_t kVersion = 20;
-constexpr uint16_t kMethodStored = 0;
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFFu);
-    Put16(out, value >> 16);
-}
-
-struct PackageEntry {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
-
-// Header fields shared by local and central headers, from "version needed" on.
-void PutEntryFields(std::vector<uint8_t>& out, const PackageEntry& entry) {
-    const uint32_t crc = crc32(0, entry.bytes.data(), static_cast<uInt>(entry.bytes.size()));
-    Put16(out, kVersion);
-    Put16(out, 0);             // flags
-    Put16(out, kMethodStored);
-    Put32(out, 0);             // time and date
-    Put32(out, crc);
-    Put32(out, static_cast<uint32_t>(entry.bytes.size()));
-    Put32(out, static_cast<uint32_t>(entry.bytes.size()));
-    Put16(out, static_cast<uint32_t>(entry.name.size()));
-    Put16(out, 0);             // extra field length
-}
-
-std::vector<uint8_t> BuildStoredZip(const std::vector<PackageEntry>& entries) {
-    std::vector<uint8_t> out;
-    std::vector<uint32_t> offsets;
-    for (const PackageEntry& entry : entries) {
-        offsets.push_back(static_cast<uint32_t>(out.size()));
-        Put32(out, kLocalHeaderSignature);
-        PutEntryFields(out, entry);
-        out.insert(out.end(), entry.name.begin(), entry.name.end());
-        out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
-    }
-    const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Put32(out, kCentralHeaderSignature);
-        Put16(out, kVersion);  // version made by
-        PutEntryFields(out, entries[i]);
-        Put16(out, 0);         // comment length
-        Put16(out, 0);         // disk number
-        Put16(out, 0);         // internal attributes
-        Put32(out, 0);         // external attributes
-        Put32(out, offsets[i]);
-        out.insert(out.end(), entries[i].name.begin(), entries[i].name.end());
-    }
-    const uint32_t directorySize = static_cast<uint32_t>(out.size()) - directoryOffset;
-    Put32(out, kEndRecordSignature);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, static_cast<uint32_t>(entries.size()));
-    Put16(out, static_cast<uint32_t>(entries.size()));
-    Put32(out, directorySize);
-    Put32(out, directoryOffset);
-    Put16(out, 0);
-    return out;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -148,8 +75,7 @@ std::vector<uint8_t> EncodePng(const RgbaPicture& picture) {
 }
 
 std::vector<uint8_t> ReadSkinFile(const char* name) {
-    std::ifstream file(std::string(MC_TEST_SKIN_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return testsupport::ReadFileBytes(std::string(MC_TEST_SKIN_DIR) + "/" + name);
 }
 
 PixelImage DecodeSkinImage(const char* name) {
@@ -176,17 +102,22 @@ const std::vector<uint8_t>& TestPackageBytes() {
 void OpenTestPackage() {
     std::vector<uint8_t>& package = TestPackage();
     if (!package.empty()) return;
-    std::vector<PackageEntry> entries;
-    for (const std::string& name : ShippedEntryNames()) entries.push_back({name, ReadSkinFile(name.c_str())});
+    // Every entry stored: the tests read pictures, not the inflater.
+    CZipWriter writer;
+    bool written = true;
+    for (const std::string& name : ShippedEntryNames()) {
+        written &= writer.Add(name, ReadSkinFile(name.c_str()), ZipMethod::Stored);
+    }
     const std::vector<uint8_t> quad = EncodePng(MakePicture(2, 2, {kOpaqueRed, kOpaqueGreen, kOpaqueBlue, kOpaqueWhite}));
     const std::vector<uint8_t> red = EncodePng(MakePicture(2, 2, {kOpaqueRed, kOpaqueRed, kOpaqueRed, kOpaqueRed}));
-    entries.push_back({Narrow(Fixture::kSpot), EncodePng(MakePicture(2, 1, {kOpaqueMagenta, kHalfMagenta}))});
-    entries.push_back({Narrow(Fixture::kQuad), quad});
-    entries.push_back({Narrow(Fixture::kRed), red});
-    entries.push_back({Narrow(Fixture::kInFolder), quad});
-    entries.push_back({Narrow(Fixture::LongName(255)), red});
-    entries.push_back({Narrow(Fixture::LongName(256)), red});
-    package = BuildStoredZip(entries);
+    const std::vector<uint8_t> spot = EncodePng(MakePicture(2, 1, {kOpaqueMagenta, kHalfMagenta}));
+    written &= writer.Add(Narrow(Fixture::kSpot), spot, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::kQuad), quad, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::kRed), red, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::kInFolder), quad, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::LongName(255)), red, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::LongName(256)), red, ZipMethod::Stored);
+    if (!written || !writer.Finish(package)) package.clear();
     CPaintManagerUI::SetResourceZip(package.data(), package.size());
 }
 
@@ -253,7 +184,6 @@ std::string SaveCanvasPng(CDibCanvas& canvas, const char* fileName) {
     }
     const std::vector<uint8_t> png = EncodePng(picture);
     const std::string path = std::string(MC_TEST_OUTPUT_DIR) + "/" + fileName;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    testsupport::WriteFileBytes(path, png);
     return path;
 }

@@ -4,17 +4,18 @@
 #include <doctest/doctest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/system/driver.h"
+#include "tests/support/files.h"
+#include "tests/support/system_driver.h"
 #include "toolkit/core/pe_image.h"
 #include "tools/pack/pack.h"
 
 using namespace systest;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -23,19 +24,9 @@ namespace {
 const wchar_t kShell[] = MC_SHELL_EXE;
 const wchar_t kWorkDir[] = MC_WORK_DIR;
 
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The shell as linked: its file up to the image data end, whatever the build appended.
 Bytes UnstampedShell() {
-    Bytes file = ReadBytes(kShell);
+    Bytes file = ReadFileBytes(kShell);
     PeImageInfo info;
     REQUIRE(ReadPeImage(file.data(), file.size(), info) == PeStatus::Ok);
     file.resize(info.dataEnd);
@@ -54,7 +45,7 @@ TEST_CASE("the shell starts and closes with launch blocks of every shape") {
     fs::create_directories(kWorkDir);
     const Bytes linked = UnstampedShell();
     const fs::path unstamped = fs::path(kWorkDir) / "unstamped.exe";
-    WriteBytes(unstamped, linked);
+    WriteFileBytes(unstamped, linked);
 
     struct Case {
         const char* name;
@@ -80,7 +71,7 @@ TEST_CASE("the shell starts and closes with launch blocks of every shape") {
         } else {
             Bytes file = linked;
             file.insert(file.end(), c.appended.begin(), c.appended.end());
-            WriteBytes(exe, file);
+            WriteFileBytes(exe, file);
         }
 
         Process shell;

@@ -1,14 +1,13 @@
 #include <doctest/doctest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/pack/pe_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/pe_fixture.h"
 #include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack.h"
 
@@ -18,6 +17,8 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 
@@ -45,16 +46,6 @@ public:
 private:
     fs::path m_path;
 };
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(fs::path(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Bytes Concat(Bytes bytes, const std::string& tail) {
     bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -88,13 +79,13 @@ TEST_CASE("stamp writes login, \"|\", service and one zero byte at the image dat
         TempDir dir;
         const Bytes image = PeFixture(kind).Build();
         const std::string input = dir / "shell.exe", output = dir / "stamped.exe";
-        WriteBytes(input, image);
+        WriteFileBytes(input, image);
 
         const Run stamp = Stamp("http://login.example/", "http://help.example/", input, output);
         REQUIRE(stamp.exit == PackExit::Ok);
         CHECK(stamp.err.empty());
-        CHECK(ReadBytes(output) == Concat(image, std::string("http://login.example/|http://help.example/") + '\0'));
-        CHECK(ReadBytes(input) == image);
+        CHECK(ReadFileBytes(output) == Concat(image, std::string("http://login.example/|http://help.example/") + '\0'));
+        CHECK(ReadFileBytes(input) == image);
         CHECK(dir.Entries() == std::vector<std::string>{"shell.exe", "stamped.exe"});
 
         const Run show = Pack({"show", output});
@@ -109,13 +100,13 @@ TEST_CASE("restamping replaces the earlier block and keeps nothing of it") {
     TempDir dir;
     const std::string file = dir / "shell.exe";
     const std::string longer(200, 'L');
-    SUBCASE("an earlier block written by the tool") { WriteBytes(file, Concat(kImage, longer + "|x" + '\0')); }
-    SUBCASE("an earlier block that ends with the file, without a zero byte") { WriteBytes(file, Concat(kImage, longer)); }
-    SUBCASE("an earlier empty block: a lone zero byte") { WriteBytes(file, Concat(kImage, std::string(1, '\0'))); }
+    SUBCASE("an earlier block written by the tool") { WriteFileBytes(file, Concat(kImage, longer + "|x" + '\0')); }
+    SUBCASE("an earlier block that ends with the file, without a zero byte") { WriteFileBytes(file, Concat(kImage, longer)); }
+    SUBCASE("an earlier empty block: a lone zero byte") { WriteFileBytes(file, Concat(kImage, std::string(1, '\0'))); }
 
     const Run stamp = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", file});
     REQUIRE(stamp.exit == PackExit::Ok);
-    CHECK(ReadBytes(file) == Concat(kImage, std::string("a|b") + '\0'));
+    CHECK(ReadFileBytes(file) == Concat(kImage, std::string("a|b") + '\0'));
     CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
 }
 
@@ -146,12 +137,12 @@ TEST_CASE("addresses that cannot be written are refused with the reason") {
         CAPTURE(c.service);
         TempDir dir;
         const std::string input = dir / "shell.exe", output = dir / "out.exe";
-        WriteBytes(input, kImage);
+        WriteFileBytes(input, kImage);
         const Run run = Stamp(c.login, c.service, input, output);
         CHECK(run.exit == c.exit);
         CHECK(run.err.find(c.message) != std::string::npos);
         if (c.exit == PackExit::Ok) {
-            CHECK(ReadBytes(output).size() == kImage.size() + c.login.size() + c.service.size() + 2);
+            CHECK(ReadFileBytes(output).size() == kImage.size() + c.login.size() + c.service.size() + 2);
         } else {
             CHECK(run.err.find("what to do: ") != std::string::npos);
             CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
@@ -203,13 +194,13 @@ TEST_CASE("files that cannot carry a block are refused and left untouched") {
             CAPTURE(inPlace);
             TempDir dir;
             const std::string input = dir / "shell.exe";
-            WriteBytes(input, c.file);
+            WriteFileBytes(input, c.file);
             const Run run = inPlace ? Pack({"stamp", "--login", "http://login", "--service", "http://help", "--in-place", input})
                                     : Stamp("http://login", "http://help", input, dir / "out.exe");
             CHECK(run.exit == c.exit);
             CHECK(run.err.find(c.message) != std::string::npos);
             CHECK(run.out.empty());
-            CHECK(ReadBytes(input) == c.file);
+            CHECK(ReadFileBytes(input) == c.file);
             CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
         }
     }
@@ -226,7 +217,7 @@ TEST_CASE("a missing input is an I/O failure") {
 TEST_CASE("an output folder that does not exist fails without leaving anything") {
     TempDir dir;
     const std::string input = dir / "shell.exe";
-    WriteBytes(input, kImage);
+    WriteFileBytes(input, kImage);
     const Run run = Stamp("a", "b", input, dir / "missing/out.exe");
     CHECK(run.exit == PackExit::Io);
     CHECK(run.err.find("cannot create a temporary file") != std::string::npos);
@@ -236,7 +227,7 @@ TEST_CASE("an output folder that does not exist fails without leaving anything")
 TEST_CASE("wrong command lines are usage errors and touch no file") {
     TempDir dir;
     const std::string input = dir / "shell.exe";
-    WriteBytes(input, kImage);
+    WriteFileBytes(input, kImage);
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -260,7 +251,7 @@ TEST_CASE("wrong command lines are usage errors and touch no file") {
         CHECK(run.exit == PackExit::Usage);
         CHECK(run.err.find(c.message) != std::string::npos);
     }
-    CHECK(ReadBytes(input) == kImage);
+    CHECK(ReadFileBytes(input) == kImage);
     CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
 }
 
@@ -296,14 +287,14 @@ TEST_CASE("show tells what the shell would take, or that there is no block") {
         CAPTURE(c.name);
         TempDir dir;
         const std::string file = dir / "shell.exe";
-        WriteBytes(file, c.file);
+        WriteFileBytes(file, c.file);
         const Run run = Pack({"show", file});
         CHECK(run.exit == c.exit);
         for (const std::string& line : c.lines) {
             CAPTURE(line);
             CHECK(run.out.find(line) != std::string::npos);
         }
-        CHECK(ReadBytes(file) == c.file);
+        CHECK(ReadFileBytes(file) == c.file);
     }
 }
 
@@ -311,7 +302,7 @@ TEST_CASE("show tells what the shell would take, or that there is no block") {
 TEST_CASE("the stamped copy keeps the input's permissions") {
     TempDir dir;
     const std::string input = dir / "shell.exe", output = dir / "out.exe";
-    WriteBytes(input, kImage);
+    WriteFileBytes(input, kImage);
     fs::permissions(input, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     REQUIRE(Stamp("a", "b", input, output).exit == PackExit::Ok);
     CHECK(fs::status(output).permissions() == (fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec));
@@ -330,7 +321,7 @@ TEST_CASE("--help lists the commands and every exit code") {
 TEST_CASE("a file too large to be a shell is refused before it is read") {
     TempDir dir;
     const std::string input = dir / "huge.exe";
-    WriteBytes(input, kImage);
+    WriteFileBytes(input, kImage);
     fs::resize_file(input, (uintmax_t{256} << 20) + 1);  // sparse where the file system allows
     const Run run = Stamp("a", "b", input, dir / "out.exe");
     CHECK(run.exit == PackExit::Io);
@@ -363,7 +354,7 @@ TEST_CASE("show lists the resources a shell carries and the processor its manife
         fixture.resourceSize = static_cast<uint32_t>(section.size());
         TempDir dir;
         const std::string file = dir / "shell.exe";
-        WriteBytes(file, fixture.Build());
+        WriteFileBytes(file, fixture.Build());
         const Run run = Pack({"show", file});
         CHECK(run.exit == PackExit::NoBlock);
         for (const std::string& line : {std::string("  \"ZIPRES\" 101 language 1033: 4 bytes\n"),
@@ -376,7 +367,7 @@ TEST_CASE("show lists the resources a shell carries and the processor its manife
     }
     // An image without resources says so instead of listing nothing.
     TempDir dir;
-    WriteBytes(dir / "bare.exe", kImage);
+    WriteFileBytes(dir / "bare.exe", kImage);
     CHECK(Pack({"show", dir / "bare.exe"}).out.find("resources: none (the image has no resource directory)") !=
           std::string::npos);
 }
@@ -384,7 +375,7 @@ TEST_CASE("show lists the resources a shell carries and the processor its manife
 TEST_CASE("an output that exists and is not a regular file is refused and left as it is") {
     TempDir dir;
     const std::string input = dir / "shell.exe";
-    WriteBytes(input, kImage);
+    WriteFileBytes(input, kImage);
     fs::create_directory(dir / "folder.exe");
     std::vector<std::string> outputs = {dir / "folder.exe"};
 #ifndef _WIN32
@@ -409,7 +400,7 @@ TEST_CASE("an output that exists and is not a regular file is refused and left a
     CHECK(fs::is_symlink(dir / "dangling.exe"));
     CHECK(dir.Entries() == std::vector<std::string>{"dangling.exe", "folder.exe", "pipe.exe", "shell.exe"});
 #endif
-    CHECK(ReadBytes(input) == kImage);
+    CHECK(ReadFileBytes(input) == kImage);
 }
 
 #ifndef _WIN32
@@ -418,23 +409,23 @@ TEST_CASE("a symbolic link as output or in-place input: the file it names is sta
     fs::create_directories(dir / "real");
     const std::string shell = dir / "real/shell.exe";
     SUBCASE("--in-place on a link to the shell") {
-        WriteBytes(shell, kImage);
+        WriteFileBytes(shell, kImage);
         fs::create_symlink(shell, dir / "link.exe");
         const Run run = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", dir / "link.exe"});
         REQUIRE(run.exit == PackExit::Ok);
         CHECK(fs::is_symlink(dir / "link.exe"));
-        CHECK(ReadBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+        CHECK(ReadFileBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
     }
     SUBCASE("-o naming a link to an earlier copy") {
         const std::string input = dir / "input.exe";
-        WriteBytes(input, kImage);
-        WriteBytes(shell, Concat(kImage, std::string("old|x") + '\0'));
+        WriteFileBytes(input, kImage);
+        WriteFileBytes(shell, Concat(kImage, std::string("old|x") + '\0'));
         fs::create_symlink(fs::path("real") / "shell.exe", dir / "link.exe");   // a relative link
         const Run run = Stamp("a", "b", input, dir / "link.exe");
         REQUIRE(run.exit == PackExit::Ok);
         CHECK(fs::is_symlink(dir / "link.exe"));
-        CHECK(ReadBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
-        CHECK(ReadBytes(input) == kImage);
+        CHECK(ReadFileBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+        CHECK(ReadFileBytes(input) == kImage);
     }
     // The temporary file was made beside the file the link names, and is gone.
     for (const auto& entry : fs::directory_iterator(dir / "real")) CHECK(entry.path().filename() == "shell.exe");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/pack/pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 #include "toolkit/core/byte_view.h"
 #include "toolkit/core/pe_resources.h"
 #include "tools/pack/resource_section.h"

@@ -3,11 +3,11 @@
 // stored as its own image (LoadImageW would otherwise quietly scale another
 // one), and the sizes the shell loads must come out as 32-bit icons with a
 // transparent surround.
-#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

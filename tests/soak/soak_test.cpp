@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "config/client_config.h"
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "windows/login_window.h"
 #include "windows/play_frame.h"
 #include "windows/web_frame.h"

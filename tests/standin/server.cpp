@@ -1,10 +1,10 @@
 // The scripted stand-in WebBrowser: an in-process COM server whose browser is
 // the in-process tests' FakeBrowser, with an in-place window that takes
-// commands from other processes (protocol.h). Registered under the WebBrowser
-// class in a Wine prefix of its own (cmake/standin-prefix.sh), it lets the
-// system tests drive the real, unchanged shell through what a page does:
-// navigate, complete a navigation with a titled document, and have the calls
-// the shell made read back.
+// commands from other processes (tests/support/standin_protocol.h).
+// Registered under the WebBrowser class in a Wine prefix of its own
+// (cmake/standin-prefix.sh), it lets the system tests drive the real,
+// unchanged shell through what a page does: navigate, complete a navigation
+// with a titled document, and have the calls the shell made read back.
 //
 // The window paints the location and the document title, so that a
 // screenshot shows which page the stand-in is on.
@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "tests/browser/fake_browser.h"
-#include "tests/common/owned.h"
-#include "tests/standin/protocol.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/owned.h"
+#include "tests/support/standin_protocol.h"
 
 namespace {
 

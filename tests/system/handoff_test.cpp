@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/system/driver.h"
-#include "tests/system/test_strings.h"
+#include "tests/support/doctest_strings.h"
+#include "tests/support/system_driver.h"
 
 using namespace systest;
 

@@ -1,7 +1,7 @@
 // The login window and the login page frame of the real shell.
 #include <doctest/doctest.h>
 
-#include "tests/system/driver.h"
+#include "tests/support/system_driver.h"
 
 using namespace systest;
 

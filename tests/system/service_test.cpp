@@ -8,14 +8,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/system/driver.h"
+#include "tests/support/files.h"
+#include "tests/support/system_driver.h"
 
 using namespace systest;
+using testsupport::ReadFileText;
+using testsupport::WriteFileText;
 
 namespace {
 
@@ -64,17 +65,6 @@ void UnregisterRecordingScheme() {
     ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kScheme);
 }
 
-std::string ReadFileBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 // The addresses one per line, as the recorder writes them.
 std::string Lines(const std::vector<const char*>& addresses) {
     std::string text;
@@ -86,7 +76,7 @@ std::string Lines(const std::vector<const char*>& addresses) {
 std::string WaitRecorded(const std::wstring& record, size_t count) {
     std::string text;
     for (int i = 0; i < 200; ++i) {
-        text = ReadFileBytes(record);
+        text = ReadFileText(record);
         if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) break;
         Pause(50);
     }
@@ -155,8 +145,8 @@ TEST_CASE("kefubtn reads the launch block afresh at every press") {
     const std::wstring copy = TempPath(L"mc-service-shell.exe");
     const std::wstring moved = TempPath(L"mc-service-shell.old");
     ::DeleteFileW(moved.c_str());
-    std::string image = ReadFileBytes(kServiceShell);
-    REQUIRE(WriteFileBytes(copy, image));
+    std::string image = ReadFileText(kServiceShell);
+    REQUIRE(WriteFileText(copy, image));
 
     Process process;
     REQUIRE(process.Start(copy));
@@ -170,7 +160,7 @@ TEST_CASE("kefubtn reads the launch block afresh at every press") {
     REQUIRE(at != std::string::npos);
     image.replace(at, sizeof(kServiceAddress) - 1, kChangedAddress);
     REQUIRE(::MoveFileW(copy.c_str(), moved.c_str()));
-    REQUIRE(WriteFileBytes(copy, image));
+    REQUIRE(WriteFileText(copy, image));
 
     PressServiceButton(game);
     CHECK(WaitRecorded(scheme.record, 2) == Lines({kServiceAddress, kChangedAddress}));

@@ -1,7 +1,7 @@
 // Start-up of the real shell: the single-instance guard and the login window.
 #include <doctest/doctest.h>
 
-#include "tests/system/driver.h"
+#include "tests/support/system_driver.h"
 
 using namespace systest;
 

@@ -1,5 +1,5 @@
 // A skinned test window built from a layout of the test skin package, which
-// records what the window base tells it; and helpers to drive the message queue.
+// records what the window base tells it; and helpers to drive it.
 #pragma once
 
 #include <windows.h>
@@ -9,22 +9,15 @@
 
 #include <doctest/doctest.h>
 
+#include "tests/support/message_pump.h"
 #include "toolkit/core/control.h"
 #include "toolkit/win32/window_impl_base.h"
 
 // Runs the toolkit's message handling for `milliseconds`: what MessageLoop
-// does, without waiting for WM_QUIT.
+// does (the environment gives the pump the toolkit's filters), without
+// waiting for WM_QUIT.
 inline void PumpMessages(DWORD milliseconds = 60) {
-    const DWORD start = ::GetTickCount();
-    do {
-        MSG msg = {};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (CPaintManagerUI::TranslateMessage(&msg)) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    } while (::GetTickCount() - start < milliseconds);
+    testsupport::PumpFor(milliseconds);
 }
 
 class TestWindow : public WindowImplBase {

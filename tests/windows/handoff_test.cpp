@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/client_config.h"
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "windows/login_window.h"
 #include "windows/play_frame.h"
 #include "windows/web_frame.h"

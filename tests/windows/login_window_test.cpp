@@ -12,7 +12,7 @@
 
 #include "config/client_config.h"
 #include "resources/resource_ids.h"
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "toolkit/core/control.h"
 #include "windows/login_window.h"
 #include "windows/web_frame.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
 

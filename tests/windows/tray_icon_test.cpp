@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "windows/play_frame.h"
 #include "windows/tray_icon.h"
 

@@ -1,60 +1,27 @@
 #include "toolkit/core/zip_archive.h"
 
 #include "toolkit/core/byte_view.h"
+#include "toolkit/core/zip_format.h"
 
 #include <cstring>
 
 #include <zlib.h>
 
+// The record layout is shared with the writer.
+using namespace zip;
+
 namespace {
 
-// End-of-central-directory record.
-constexpr uint32_t kEndRecordSignature = 0x06054b50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kEndDiskNumber = 4;
-constexpr size_t kEndDirectoryDisk = 6;
-constexpr size_t kEndEntriesOnDisk = 8;
-constexpr size_t kEndEntriesTotal = 10;
-constexpr size_t kEndDirectorySize = 12;
-constexpr size_t kEndDirectoryOffset = 16;
-constexpr size_t kEndCommentLength = 20;
-constexpr size_t kMaxCommentLength = 0xFFFF;
-
-// Central directory file header.
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kCentralFlags = 8;
-constexpr size_t kCentralMethod = 10;
-constexpr size_t kCentralCrc = 16;
-constexpr size_t kCentralCompressedSize = 20;
-constexpr size_t kCentralUncompressedSize = 24;
-constexpr size_t kCentralNameLength = 28;
-constexpr size_t kCentralExtraLength = 30;
-constexpr size_t kCentralCommentLength = 32;
-constexpr size_t kCentralLocalOffset = 42;
-
-// Local file header.
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kLocalHeaderSize = 30;
-constexpr size_t kLocalNameLength = 26;
-constexpr size_t kLocalExtraLength = 28;
-
-// An entry count that sends the reader to a ZIP64 record, which this reader
-// does not read. ZIP64 offsets and sizes (0xFFFFFFFF) are refused by the
-// bounds and size checks: none fits a buffer under 4 GiB, and an uncompressed
-// size of 0xFFFFFFFF disagrees with any stored or deflated data that does.
-constexpr uint16_t kZip64Count = 0xFFFF;
-
-constexpr uint16_t kFlagEncrypted = 0x0001;
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflated = 8;
+// ZIP64 offsets and sizes (0xFFFFFFFF) are refused by the bounds and size
+// checks: none fits a buffer under 4 GiB, and an uncompressed size of
+// 0xFFFFFFFF disagrees with any stored or deflated data that does. An entry
+// count of kZip64Count is refused where the end record is read.
 
 // Deflate spends at least two bits (a one-bit length code and a one-bit
 // distance code) on a 258-byte match, so no stream inflates to more than 1032
 // times its own size. A larger declared size is a lie, refused before any
 // allocation.
 constexpr uint64_t kMaxDeflateRatio = 1032;
-
 
 // True when [offset, offset + length) lies inside a buffer of `size` bytes.
 // 64-bit arithmetic: offset and length come from 32-bit fields at most.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/standin/client.h"
+#include "tests/support/standin_client.h"
 
 namespace systest {
 

@@ -1,8 +1,8 @@
-#include "tests/browser/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 #include <exdispid.h>
 
-#include "tests/browser/variants.h"
+#include "tests/support/variants.h"
 
 namespace {
 

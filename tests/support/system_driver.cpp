@@ -1,6 +1,7 @@
-#include "tests/system/driver.h"
+#include "tests/support/system_driver.h"
 
-#include "tests/common/owned.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/owned.h"
 
 namespace systest {
 
@@ -157,15 +158,7 @@ RECT ClientRectOnScreen(HWND window) {
 }
 
 void Pause(DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
+    testsupport::PumpFor(ms);
 }
 
 size_t Pixels::CountOtherThan(uint32_t colour) const {

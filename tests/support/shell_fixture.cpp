@@ -1,4 +1,4 @@
-#include "tests/windows/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -10,15 +10,6 @@
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
 #include "windows/web_frame.h"
-
-namespace doctest {
-String StringMaker<std::wstring>::convert(const std::wstring& text) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
-    if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
-    return String("L\"") + utf8.c_str() + "\"";
-}
-}  // namespace doctest
 
 namespace {
 
@@ -78,26 +69,6 @@ void DestroyLeftoverWindows() {
         if (::IsWindow(window)) ::DestroyWindow(window);
     }
     PumpFor(100);
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start >= timeoutMs) return done();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;
-            if (CPaintManagerUI::TranslateMessage(&msg)) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
 }
 
 CPaintManagerUI& ManagerOf(WindowImplBase& window) {

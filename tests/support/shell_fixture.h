@@ -1,18 +1,21 @@
-// Fixtures of the in-process window tests: a message pump that runs the
-// toolkit's key filters as its message loop does, access to a window's
-// controls, a game window made as the hand-off makes it, and a watcher that
-// answers (and counts) message boxes so that a wrong question cannot hang a run.
+// Fixtures of the in-process tests of the shell's windows (tests/windows and
+// the soak test): the run's environment (shell_environment.cpp), access to a
+// window's controls, a game window made as the hand-off makes it, and a
+// watcher that answers (and counts) message boxes so that a wrong question
+// cannot hang a run. The tests wait with the shared message pump, which the
+// environment points at the toolkit's key filters, as its message loop does.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <doctest/doctest.h>
 
-#include "tests/browser/fake_browser.h"
+#include "tests/support/doctest_strings.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/window_impl_base.h"
 
@@ -20,23 +23,14 @@ class CControlUI;
 class CMircroClientPlayFrame;
 class CMircroClientWebFrame;
 
-// Readable failure messages for wide texts.
-namespace doctest {
-template <>
-struct StringMaker<std::wstring> {
-    static String convert(const std::wstring& text);
-};
-}  // namespace doctest
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
-// The stand-in browser class of this run (see main.cpp).
+// The stand-in browser class of this run (see shell_environment.cpp).
 FakeBrowserClass& Fakes();
 // Destroys the windows a run leaves behind, before OLE goes.
 void DestroyLeftoverWindows();
 
-// Dispatches this thread's messages, key messages through the toolkit's
-// filters first, until `done` holds or `timeoutMs` has passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-void PumpFor(DWORD ms);
 
 // The paint manager of a skinned window.
 CPaintManagerUI& ManagerOf(WindowImplBase& window);

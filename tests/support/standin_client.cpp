@@ -1,9 +1,9 @@
-#include "tests/standin/client.h"
+#include "tests/support/standin_client.h"
 
 #include <cwchar>
 
-#include "tests/common/owned.h"
-#include "tests/standin/protocol.h"
+#include "tests/support/owned.h"
+#include "tests/support/standin_protocol.h"
 
 namespace standin {
 

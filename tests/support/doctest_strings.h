@@ -1,5 +1,5 @@
-// Readable failure messages for the wide texts and lists of them that the
-// system tests compare (UTF-8).
+// Readable failure messages for the wide texts and lists of them that tests
+// compare (UTF-8).
 #pragma once
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 class whose methods all answer E_NOTIMPL, taken from the MinGW-w64 headers.
 A fake derives from the stubs, adds IUnknown and overrides what it uses.
 
-    python3 tests/browser/make_com_stubs.py > tests/browser/com_stubs.h
+    python3 tests/support/make_com_stubs.py > tests/support/com_stubs.h
 """
 import re
 import sys

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/browser/com_stubs.h"
-#include "tests/common/owned.h"
+#include "tests/support/com_stubs.h"
+#include "tests/support/owned.h"
 
 // IUnknown for an object of one or more interfaces: reference counting, and
 // QueryInterface through the object's own Find.

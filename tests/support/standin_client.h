@@ -1,7 +1,7 @@
-// The driving side of the scripted stand-in browser (protocol.h), for the
-// system tests and mc-winctl: find the stand-in in a window of the shell,
-// make its page navigate, complete its navigation, read what it recorded.
-// Every call is bounded in time.
+// The driving side of the scripted stand-in browser (standin_protocol.h; the
+// server is tests/standin), for the system tests and mc-winctl: find the
+// stand-in in a window of the shell, make its page navigate, complete its
+// navigation, read what it recorded. Every call is bounded in time.
 #pragma once
 
 #include <windows.h>
@@ -32,7 +32,7 @@ struct Calls {
     std::vector<long> refresh2;            // levels, in order
     std::vector<std::wstring> cancelled;   // addresses whose BeforeNavigate2 was cancelled
 };
-// The recorded calls as the stand-in writes them (protocol.h); false when
+// The recorded calls as the stand-in writes them (standin_protocol.h); false when
 // the command did not arrive.
 bool ReadCallsText(HWND browser, std::wstring& text);
 bool ReadCalls(HWND browser, Calls& calls);

@@ -1,3 +1,0 @@
-// Test runner of the mc-pack tests.
-#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
-#include <doctest/doctest.h>
