@@ -30,18 +30,12 @@ const wchar_t kTitleLabel[] = L"titelLabel";
 // The page title of a browser's current document, empty when there is none.
 CUIString DocumentTitle(IWebBrowser2* browser) {
     if (browser == nullptr) return CUIString();
-    IDispatch* document = nullptr;
-    if (FAILED(browser->get_Document(&document)) || document == nullptr) return CUIString();
-    IHTMLDocument2* html = nullptr;
-    const HRESULT hr = document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html));
-    document->Release();
-    if (FAILED(hr) || html == nullptr) return CUIString();
-    BSTR title = nullptr;
-    CUIString text;
-    if (SUCCEEDED(html->get_title(&title)) && title != nullptr) text = CUIString(title);
-    ::SysFreeString(title);
-    html->Release();
-    return text;
+    ScopedComPtr<IDispatch> document;
+    if (FAILED(browser->get_Document(document.Put())) || !document) return CUIString();
+    const ScopedComQIPtr<IHTMLDocument2> html(document.Get());
+    ScopedBstr title;
+    if (!html || FAILED(html->get_title(title.Put())) || !title) return CUIString();
+    return CUIString(title.Get());
 }
 
 }  // namespace
