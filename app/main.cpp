@@ -6,22 +6,17 @@
 #include "config/client_config.h"
 #include "resources/resource_ids.h"
 #include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/scoped_win.h"
 #include "windows/login_window.h"
 #include "windows/shell_window.h"
 
-namespace {
-
-void ReleaseCom() {
-    ::OleUninitialize();
-    ::CoUninitialize();
-}
-
-}  // namespace
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     StartupHooks::OnEntry();
-    ::CoInitialize(nullptr);
-    ::OleInitialize(nullptr);
+    // COM, then OLE. Whichever way WinMain returns, the holders below go in
+    // the opposite order: the mutex is closed, then OLE and then COM are
+    // released.
+    const ScopedCom com;
+    const ScopedOle ole;
 
     CPaintManagerUI::SetInstance(instance);
     CPaintManagerUI::SetResourceDll(instance);
@@ -34,14 +29,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (login == nullptr) return -1;
 
     const wchar_t* clientName = GetClientConfig()->GetClientName().GetData();
-    HANDLE running = ::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, clientName);
-    if (running != nullptr) {
+    const ScopedKernelHandle running(::OpenMutexW(MUTEX_ALL_ACCESS, TRUE, clientName));
+    if (running) {
         ::MessageBoxW(nullptr, L"微端已经运行了。", L"提示", MB_OK | MB_ICONINFORMATION);
-        ::CloseHandle(running);
-        ReleaseCom();
         return 0;
     }
-    HANDLE guard = ::CreateMutexW(nullptr, FALSE, clientName);
+    const ScopedKernelHandle guard(::CreateMutexW(nullptr, FALSE, clientName));
 
     // The login background decodes on a worker while the window is made.
     login->PrefetchLayoutImages();
@@ -51,8 +44,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     StartupHooks::OnFirstShow(login->GetHWND());
 
     CPaintManagerUI::MessageLoop();
-
-    if (guard != nullptr) ::CloseHandle(guard);
-    ReleaseCom();
     return 0;
 }

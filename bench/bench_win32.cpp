@@ -110,9 +110,8 @@ void BenchImageLoad() {
                    "loginBg.png is not in the package");
     auto load = [] {
         LoadedImageBitmap image;
-        if (LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, image) != ImageLoadStatus::Ok) return false;
-        ::DeleteObject(image.bitmap);
-        return true;
+        // The bitmap is deleted with `image`, as a load's cost includes it.
+        return LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, image) == ImageLoadStatus::Ok;
     };
     bench::Require(load(), "loginBg.png does not load");
     auto decodeAlone = [&] {
@@ -168,7 +167,7 @@ void BenchRepaint() {
     bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, background) == ImageLoadStatus::Ok,
                    "loginBg.png does not load");
     HDC source = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ sourceOld = ::SelectObject(source, background.bitmap);
+    HGDIOBJ sourceOld = ::SelectObject(source, background.bitmap.Get());
     CDibCanvas target;
     bench::Require(source != nullptr && target.Create(kLoginWidth, kLoginHeight), "no bitmap for the repaint anchor");
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -194,7 +193,7 @@ void BenchRepaint() {
     const double updateTime = bench::TimeOf(update);
     ::SelectObject(source, sourceOld);
     ::DeleteDC(source);
-    ::DeleteObject(background.bitmap);
+    background.bitmap.Reset();
 
     bench::ReportRatio("full repaint login window 1235x728 see-through (Wine)", repaintTime, "one AlphaBlend",
                        blendTime, kRepaintGoal);

@@ -1,5 +1,7 @@
 #include "windows/exit_confirmation.h"
 
+#include "toolkit/win32/scoped_win.h"
+
 namespace {
 
 const wchar_t kQuestion[] = L"正在游戏是否退出？";
@@ -7,10 +9,13 @@ const wchar_t kCaption[] = L"提示";
 const wchar_t kDialogClass[] = L"#32770";
 const wchar_t kQuestionProperty[] = L"MicroClient.ExitQuestion";
 
-// One open question: the box, its own window procedure, what Yes does.
+// One open question: the box, its own window procedure, what Yes does. The
+// hook watches for the box until it appears; the property leads the box's
+// procedure to the question until the box goes.
 struct Question {
     const std::function<void()>* onYes = nullptr;
-    HHOOK hook = nullptr;
+    ScopedHook hook;
+    ScopedWindowProperty property;
     HWND box = nullptr;
     WNDPROC boxProc = nullptr;
 };
@@ -26,7 +31,7 @@ LRESULT CALLBACK QuestionBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lPara
     if (msg == WM_COMMAND && LOWORD(wParam) == IDYES) (*question->onYes)();
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProc));
-        ::RemovePropW(box, kQuestionProperty);
+        question->property.Reset();
     }
     return ::CallWindowProcW(boxProc, box, msg, wParam, lParam);
 }
@@ -43,9 +48,8 @@ LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && question != nullptr && IsDialog(reinterpret_cast<HWND>(wParam))) {
         HWND box = reinterpret_cast<HWND>(wParam);
         g_waiting = nullptr;
-        ::UnhookWindowsHookEx(question->hook);
-        question->hook = nullptr;
-        if (::SetPropW(box, kQuestionProperty, question)) {
+        question->hook.Reset();
+        if (question->property.Set(box, kQuestionProperty, question)) {
             question->box = box;
             question->boxProc = reinterpret_cast<WNDPROC>(
                 ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuestionBoxProc)));
@@ -59,12 +63,12 @@ LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
 int AskToExit(HWND owner, const std::function<void()>& onYes) {
     Question question;
     question.onYes = &onYes;
-    question.hook = ::SetWindowsHookExW(WH_CBT, &WatchForBox, nullptr, ::GetCurrentThreadId());
-    if (question.hook != nullptr) g_waiting = &question;
+    question.hook.Reset(::SetWindowsHookExW(WH_CBT, &WatchForBox, nullptr, ::GetCurrentThreadId()));
+    if (question.hook) g_waiting = &question;
     const int answer = ::MessageBoxW(owner, kQuestion, kCaption, MB_YESNO | MB_ICONINFORMATION);
-    if (question.hook != nullptr) {
+    if (question.hook) {
         // The box was never made (the call failed): stop watching.
-        ::UnhookWindowsHookEx(question.hook);
+        question.hook.Reset();
         g_waiting = nullptr;
     }
     // Without a watched box the answer is acted on when it comes back.

@@ -3,10 +3,14 @@
 #include <mshtml.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <utility>
+
 #include "config/client_config.h"
 #include "config/launch_block.h"
 #include "toolkit/core/control.h"
 #include "toolkit/win32/image_drawing.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser.h"
 #include "windows/exit_confirmation.h"
 #include "windows/login_window.h"
@@ -26,18 +30,12 @@ const wchar_t kTitleLabel[] = L"titelLabel";
 // The page title of a browser's current document, empty when there is none.
 CUIString DocumentTitle(IWebBrowser2* browser) {
     if (browser == nullptr) return CUIString();
-    IDispatch* document = nullptr;
-    if (FAILED(browser->get_Document(&document)) || document == nullptr) return CUIString();
-    IHTMLDocument2* html = nullptr;
-    const HRESULT hr = document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html));
-    document->Release();
-    if (FAILED(hr) || html == nullptr) return CUIString();
-    BSTR title = nullptr;
-    CUIString text;
-    if (SUCCEEDED(html->get_title(&title)) && title != nullptr) text = CUIString(title);
-    ::SysFreeString(title);
-    html->Release();
-    return text;
+    ScopedComPtr<IDispatch> document;
+    if (FAILED(browser->get_Document(document.Put())) || !document) return CUIString();
+    const ScopedComQIPtr<IHTMLDocument2> html(document.Get());
+    ScopedBstr title;
+    if (!html || FAILED(html->get_title(title.Put())) || !title) return CUIString();
+    return CUIString(title.Get());
 }
 
 }  // namespace
@@ -72,11 +70,10 @@ void CMircroClientPlayFrame::InitWindow() {
                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
     m_trayIcon.AddIcon(m_hWnd, m_trayIconImage.Get(), GetClientConfig()->GetClientName().GetData());
 
-    tagTImageInfo* logo = CRenderEngine::LoadImageFromHICON(m_trayIconImage.Get());
+    const std::unique_ptr<tagTImageInfo> logo = CRenderEngine::LoadImageFromHICON(m_trayIconImage.Get());
     if (logo == nullptr) return;
-    const bool registered = m_pm.AddImage(kLogoImage, logo->hBitmap, logo->nX, logo->nY, false) != nullptr;
-    delete logo;   // the bitmap now belongs to the cache (or has been freed by it)
-    if (!registered) return;
+    // The bitmap moves to the window's image cache, which deletes it if it refuses it.
+    if (m_pm.AddImage(kLogoImage, std::move(logo->hBitmap), logo->nX, logo->nY, false) == nullptr) return;
     if (CControlUI* logoControl = m_pm.FindControl(L"logo")) logoControl->SetBkImage(kLogoImage);
 }
 

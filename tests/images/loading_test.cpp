@@ -12,6 +12,7 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/image_drawing.h"
+#include "toolkit/win32/scoped_win.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ private:
 
 HBITMAP MakeBitmap(int width, int height) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(width, height, &bits);
+    HBITMAP bitmap = CreateTopDownDib(width, height, &bits).Detach();
     REQUIRE(bitmap != nullptr);
     auto* pixels = static_cast<uint32_t*>(bits);
     for (int i = 0; i < width * height; ++i) pixels[i] = 0xFF123456u;
@@ -232,11 +233,11 @@ TEST_CASE("AddImage keeps the first record, frees the new bitmap, and is found b
     CPaintManagerUI manager;
     HBITMAP first = MakeBitmap(2, 2);
     HBITMAP second = MakeBitmap(3, 3);
-    const tagTImageInfo* record = manager.AddImage(L"loginBg.png", first, 2, 2, false);
+    const tagTImageInfo* record = manager.AddImage(L"loginBg.png", ScopedBitmap(first), 2, 2, false);
     REQUIRE(record != nullptr);
-    CHECK(manager.AddImage(L"loginBg.png", second, 3, 3, true) == record);
+    CHECK(manager.AddImage(L"loginBg.png", ScopedBitmap(second), 3, 3, true) == record);
     CHECK(::GetObjectType(second) == 0);
-    CHECK(record->hBitmap == first);
+    CHECK(record->hBitmap.Get() == first);
     CHECK(record->nX == 2);
     CHECK_FALSE(record->alphaChannel);
 
@@ -248,7 +249,7 @@ TEST_CASE("AddImage keeps the first record, frees the new bitmap, and is found b
 
     HBITMAP third = MakeBitmap(1, 1);
     CHECK(manager.AddImage(L"none", nullptr, 1, 1, false) == nullptr);
-    CHECK(manager.AddImage(L"flat", third, 1, 0, false) == nullptr);
+    CHECK(manager.AddImage(L"flat", ScopedBitmap(third), 1, 0, false) == nullptr);
     CHECK(::GetObjectType(third) == 0);
     CHECK(manager.GetImageEx(L"flat") == nullptr);
 }

@@ -41,16 +41,15 @@ void CheckSameAsDirectLoad(HBITMAP bitmap, int width, int height, bool alpha, co
     CHECK(alpha == (direct.alpha || seeThrough));
     const std::vector<uint8_t> bits = BitsOf(bitmap);
     CHECK_FALSE(bits.empty());
-    CHECK(bits == BitsOf(direct.bitmap));
-    ::DeleteObject(direct.bitmap);
+    CHECK(bits == BitsOf(direct.bitmap.Get()));
 }
 
 void CheckSameAsDirectLoad(const LoadedImageBitmap& taken, const wchar_t* name, uint32_t mask) {
-    CheckSameAsDirectLoad(taken.bitmap, taken.width, taken.height, taken.alpha, name, mask);
+    CheckSameAsDirectLoad(taken.bitmap.Get(), taken.width, taken.height, taken.alpha, name, mask);
 }
 
 void CheckSameAsDirectLoad(const tagTImageInfo& record, const wchar_t* name, uint32_t mask, bool seeThrough) {
-    CheckSameAsDirectLoad(record.hBitmap, record.nX, record.nY, record.alphaChannel, name, mask, seeThrough);
+    CheckSameAsDirectLoad(record.hBitmap.Get(), record.nX, record.nY, record.alphaChannel, name, mask, seeThrough);
 }
 
 std::vector<CImagePrefetch::Request> Requests(std::initializer_list<CImagePrefetch::Request> list) { return list; }
@@ -69,14 +68,12 @@ TEST_CASE("the worker hands over each requested image once, only for the mask it
     REQUIRE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));
     CheckSameAsDirectLoad(taken, Fixture::kSpot, kMagentaMask);
     CHECK(taken.alpha);   // the mask made the opaque magenta pixel transparent
-    ::DeleteObject(taken.bitmap);
     CHECK_FALSE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));   // handed over already
 
     CHECK_FALSE(prefetch.Take(L"absent.png", 0, taken));   // not in the package
     CHECK_FALSE(prefetch.Take(Fixture::kRed, 0, taken));    // never requested
     REQUIRE(prefetch.Take(Fixture::kQuad, 0, taken));
     CheckSameAsDirectLoad(taken, Fixture::kQuad, 0);
-    ::DeleteObject(taken.bitmap);
 }
 
 TEST_CASE("a prefetch starts only with something to load, and one at a time") {
@@ -133,7 +130,6 @@ TEST_CASE("a window's background images reach its cache as loading on first use 
                 CHECK(record == nullptr);
                 continue;
             }
-            ::DeleteObject(direct.bitmap);
             REQUIRE(record != nullptr);
             CHECK(record->dwMask == c.askedMask);
             CheckSameAsDirectLoad(*record, c.name, c.askedMask, bkTrans);

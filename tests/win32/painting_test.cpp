@@ -11,6 +11,7 @@
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
 #include "toolkit/win32/render_gdi.h"
+#include "toolkit/win32/scoped_win.h"
 
 namespace {
 
@@ -198,9 +199,9 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     for (const Case& c : cases) {
         CAPTURE(c.index);
         const tagTFontInfo& info = fonts.Get(c.index);
-        REQUIRE(info.hFont != nullptr);
+        REQUIRE(info.hFont.Get() != nullptr);
         LOGFONTW lf = {};
-        ::GetObjectW(info.hFont, sizeof(lf), &lf);
+        ::GetObjectW(info.hFont.Get(), sizeof(lf), &lf);
         CHECK(lf.lfHeight == -c.cellHeight);
         CHECK(lf.lfWeight == c.weight);
         CHECK(lf.lfCharSet == DEFAULT_CHARSET);
@@ -216,7 +217,7 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     for (int index : {-1, 3, 99}) {
         CAPTURE(index);
         LOGFONTW lf = {};
-        ::GetObjectW(fonts.Get(index).hFont, sizeof(lf), &lf);
+        ::GetObjectW(fonts.Get(index).hFont.Get(), sizeof(lf), &lf);
         CHECK(std::wstring(lf.lfFaceName) == gui.lfFaceName);
         CHECK(lf.lfCharSet == DEFAULT_CHARSET);
     }
@@ -225,9 +226,9 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     flagged.size = 15;
     flagged.isDefault = true;
     REQUIRE(fonts.Add(flagged) == 3);
-    CHECK(fonts.Get(-1).hFont == fonts.Get(3).hFont);
-    CHECK(fonts.Get(99).hFont == fonts.Get(3).hFont);
-    CHECK(fonts.Get(0).hFont != fonts.Get(3).hFont);
+    CHECK(fonts.Get(-1).hFont.Get() == fonts.Get(3).hFont.Get());
+    CHECK(fonts.Get(99).hFont.Get() == fonts.Get(3).hFont.Get());
+    CHECK(fonts.Get(0).hFont.Get() != fonts.Get(3).hFont.Get());
 }
 
 TEST_CASE("the image cache files bitmaps by name and owns them") {
@@ -239,7 +240,7 @@ TEST_CASE("the image cache files bitmaps by name and owns them") {
         };
         for (const Case c : {Case{0, 2}, Case{2, 0}, Case{-3, 2}}) {
             HBITMAP bitmap = SmallBitmap();
-            CHECK(cache.Add(L"empty.png", bitmap, c.w, c.h, false) == nullptr);
+            CHECK(cache.Add(L"empty.png", ScopedBitmap(bitmap), c.w, c.h, false) == nullptr);
             CHECK_FALSE(IsLiveGdiObject(bitmap));
         }
         CHECK(cache.Find(L"empty.png") == nullptr);
@@ -247,12 +248,12 @@ TEST_CASE("the image cache files bitmaps by name and owns them") {
     SUBCASE("a name filed twice keeps its first record and deletes the second bitmap") {
         HBITMAP first = SmallBitmap();
         HBITMAP second = SmallBitmap();
-        const tagTImageInfo* record = cache.Add(L"Logo.png", first, 16, 16, false);
+        const tagTImageInfo* record = cache.Add(L"Logo.png", ScopedBitmap(first), 16, 16, false);
         REQUIRE(record != nullptr);
-        CHECK(record->hBitmap == first);
+        CHECK(record->hBitmap.Get() == first);
         CHECK(record->nX == 16);
         CHECK_FALSE(record->alphaChannel);
-        CHECK(cache.Add(L"Logo.png", second, 32, 32, true) == record);
+        CHECK(cache.Add(L"Logo.png", ScopedBitmap(second), 32, 32, true) == record);
         CHECK(record->nX == 16);
         CHECK_FALSE(IsLiveGdiObject(second));
         CHECK(cache.Find(L"Logo.png") == record);
@@ -264,7 +265,7 @@ TEST_CASE("the image cache deletes its bitmaps with itself") {
     HBITMAP bitmap = SmallBitmap();
     {
         CImageCache cache;
-        REQUIRE(cache.Add(L"a.png", bitmap, 2, 2, true) != nullptr);
+        REQUIRE(cache.Add(L"a.png", ScopedBitmap(bitmap), 2, 2, true) != nullptr);
         CHECK(IsLiveGdiObject(bitmap));
     }
     CHECK_FALSE(IsLiveGdiObject(bitmap));

@@ -148,7 +148,7 @@ TEST_CASE("the logo is the program icon registered as Logo.png") {
     // The skin package has no such file: the image comes only from the icon.
     const tagTImageInfo* image = ManagerOf(game.Frame()).GetImageEx(L"Logo.png");
     REQUIRE(image != nullptr);
-    CHECK(image->hBitmap != nullptr);
+    CHECK(image->hBitmap.Get() != nullptr);
     CHECK(image->nX == ::GetSystemMetrics(SM_CXSMICON));
     CHECK(image->nY == ::GetSystemMetrics(SM_CYSMICON));
 }

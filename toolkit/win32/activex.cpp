@@ -1,6 +1,7 @@
 #include "toolkit/win32/activex.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "toolkit/core/int_list.h"
 
@@ -134,14 +135,12 @@ bool ReadClassId(const wchar_t* text, CLSID* clsid) {
 // ---------------------------------------------------------------------------
 // CActiveXHost
 
-bool CActiveXHost::Create(const CLSID& clsid, CActiveXSite* site) {
+bool CActiveXHost::Create(const CLSID& clsid, ScopedComPtr<CActiveXSite> site) {
     Close();
     if (!site) return false;
-    m_site = site;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                  reinterpret_cast<void**>(&m_object));
+    m_site = std::move(site);
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, m_object.PutVoid());
     if (FAILED(hr) || !m_object) {
-        m_object = nullptr;
         Close();
         return false;
     }
@@ -158,33 +157,34 @@ bool CActiveXHost::Activate() {
     DWORD misc = 0;
     m_object->GetMiscStatus(DVASPECT_CONTENT, &misc);
     const bool siteFirst = (misc & OLEMISC_SETCLIENTSITEFIRST) != 0;
-    if (siteFirst && FAILED(m_object->SetClientSite(m_site))) return false;
-
-    IPersistStreamInit* persist = nullptr;
-    if (SUCCEEDED(m_object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist))) &&
-        persist) {
-        const HRESULT hr = persist->InitNew();
-        persist->Release();
-        if (FAILED(hr)) return false;
-    }
-    if (!siteFirst && FAILED(m_object->SetClientSite(m_site))) return false;
+    if (siteFirst && FAILED(m_object->SetClientSite(m_site.Get()))) return false;
+    if (!InitNew()) return false;
+    if (!siteFirst && FAILED(m_object->SetClientSite(m_site.Get()))) return false;
 
     HWND parent = nullptr;
     if (FAILED(m_site->GetWindow(&parent))) return false;
     RECT rect{};
-    IOleInPlaceFrame* frame = nullptr;
-    IOleInPlaceUIWindow* doc = nullptr;
-    RECT clip{};
-    if (FAILED(m_site->GetWindowContext(&frame, &doc, &rect, &clip, nullptr))) return false;
-    if (frame) frame->Release();
-    if (doc) doc->Release();
+    if (!WindowContextRect(&rect)) return false;
 
-    if (FAILED(m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site, 0, parent, &rect))) return false;
-    if (FAILED(m_object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&m_inPlace)))) {
-        m_inPlace = nullptr;
-    }
+    if (FAILED(m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site.Get(), 0, parent, &rect))) return false;
+    m_inPlace = ScopedComQIPtr<IOleInPlaceObject>(m_object.Get());
     SetRect(rect);
     return true;
+}
+
+// A control that keeps its state in a stream starts from a new, empty one.
+bool CActiveXHost::InitNew() {
+    const ScopedComQIPtr<IPersistStreamInit> persist(m_object.Get());
+    return !persist || SUCCEEDED(persist->InitNew());
+}
+
+// The rectangle the site gives the control; the frame and document window
+// that come with it are not needed.
+bool CActiveXHost::WindowContextRect(RECT* rect) {
+    ScopedComPtr<IOleInPlaceFrame> frame;
+    ScopedComPtr<IOleInPlaceUIWindow> doc;
+    RECT clip{};
+    return SUCCEEDED(m_site->GetWindowContext(frame.Put(), doc.Put(), rect, &clip, nullptr));
 }
 
 HRESULT CActiveXHost::QueryControl(REFIID iid, void** out) const {
@@ -206,50 +206,42 @@ void CActiveXHost::SetRect(const RECT& rect) {
 
 bool CActiveXHost::Advise(REFIID events) {
     if (!m_object || m_connection) return false;
-    IConnectionPointContainer* container = nullptr;
-    if (FAILED(m_object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-        !container) {
-        return false;
-    }
-    IConnectionPoint* point = nullptr;
-    HRESULT hr = container->FindConnectionPoint(events, &point);
-    container->Release();
-    if (FAILED(hr) || !point) return false;
+    ScopedComPtr<IConnectionPoint> point = FindConnectionPoint(events);
+    if (!point) return false;
     DWORD cookie = 0;
-    hr = point->Advise(m_site->GetUnknown(), &cookie);
-    if (FAILED(hr)) {
-        point->Release();
-        return false;
-    }
-    m_connection = point;
+    if (FAILED(point->Advise(m_site->GetUnknown(), &cookie))) return false;
+    m_connection = std::move(point);
     m_cookie = cookie;
     return true;
+}
+
+ScopedComPtr<IConnectionPoint> CActiveXHost::FindConnectionPoint(REFIID events) const {
+    ScopedComPtr<IConnectionPoint> point;
+    const ScopedComQIPtr<IConnectionPointContainer> container(m_object.Get());
+    if (container && FAILED(container->FindConnectionPoint(events, point.Put()))) point.Reset();
+    return point;
 }
 
 void CActiveXHost::Close() {
     if (m_connection) {
         m_connection->Unadvise(m_cookie);
-        m_connection->Release();
-        m_connection = nullptr;
+        m_connection.Reset();
         m_cookie = 0;
     }
     if (m_inPlace) {
         m_inPlace->InPlaceDeactivate();
-        m_inPlace->Release();
-        m_inPlace = nullptr;
+        m_inPlace.Reset();
     }
     if (m_object) {
         m_object->Close(OLECLOSE_NOSAVE);
         m_object->SetClientSite(nullptr);
-        m_object->Release();
-        m_object = nullptr;
+        m_object.Reset();
     }
     if (m_site) {
         // The control may still hold references to the site; they must not
         // reach the owner any more.
         m_site->Detach();
-        m_site->Release();
-        m_site = nullptr;
+        m_site.Reset();
     }
 }
 
@@ -340,7 +332,7 @@ void CActiveXUI::CloseControl() {
     m_host.Close();
 }
 
-CActiveXSite* CActiveXUI::CreateSite() { return new CActiveXSite(this); }
+ScopedComPtr<CActiveXSite> CActiveXUI::CreateSite() { return ScopedComPtr<CActiveXSite>(new CActiveXSite(this)); }
 
 HWND CActiveXUI::GetSiteWindow() const {
     return GetHost() != nullptr ? static_cast<HWND>(GetHost()->GetNativeWindow()) : nullptr;

@@ -18,6 +18,7 @@
 
 #include "toolkit/core/control.h"
 #include "toolkit/core/ui_string.h"
+#include "toolkit/win32/scoped_win.h"
 
 // What the site asks of the object that owns it.
 class IActiveXSiteOwner {
@@ -123,12 +124,12 @@ public:
 
     // Creates the control of class `clsid` with `site` as its client site and
     // activates it in place in the site's window at the site's rectangle.
-    // Takes over the caller's reference to `site`. On failure nothing of the
-    // control remains, the site is detached and released, and false comes back.
-    bool Create(const CLSID& clsid, CActiveXSite* site);
-    bool IsCreated() const { return m_object != nullptr; }
-    // The site of the created control, or null.
-    CActiveXSite* GetSite() const { return m_object ? m_site : nullptr; }
+    // On failure nothing of the control remains, the site is detached and
+    // released, and false comes back.
+    bool Create(const CLSID& clsid, ScopedComPtr<CActiveXSite> site);
+    bool IsCreated() const { return static_cast<bool>(m_object); }
+    // The site of the created control, or null; borrowed from the host.
+    CActiveXSite* GetSite() const { return m_object ? m_site.Get() : nullptr; }
 
     // Asks the control for an interface; E_FAIL before creation.
     HRESULT QueryControl(REFIID iid, void** out) const;
@@ -145,11 +146,15 @@ public:
 
 private:
     bool Activate();
+    bool InitNew();
+    bool WindowContextRect(RECT* rect);
+    ScopedComPtr<IConnectionPoint> FindConnectionPoint(REFIID events) const;
 
-    IOleObject* m_object = nullptr;
-    IOleInPlaceObject* m_inPlace = nullptr;
-    CActiveXSite* m_site = nullptr;
-    IConnectionPoint* m_connection = nullptr;
+    // Released by Close in the order the control needs, not by their holders.
+    ScopedComPtr<IOleObject> m_object;
+    ScopedComPtr<IOleInPlaceObject> m_inPlace;
+    ScopedComPtr<CActiveXSite> m_site;
+    ScopedComPtr<IConnectionPoint> m_connection;
     DWORD m_cookie = 0;
 };
 
@@ -186,7 +191,7 @@ protected:
     // Records a class known in advance (the web browser's default).
     void SetClsid(const CLSID& clsid);
     // Makes the site the control will talk to; the web browser makes its own.
-    virtual CActiveXSite* CreateSite();
+    virtual ScopedComPtr<CActiveXSite> CreateSite();
     // Runs once, right after the control has been created and activated.
     virtual void OnControlCreated() {}
     // Runs before the control is torn down.

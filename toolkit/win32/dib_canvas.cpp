@@ -33,19 +33,14 @@ uint32_t Premultiply(uint32_t rgb, uint32_t a) {
 CDibCanvas::~CDibCanvas() { Release(); }
 
 void CDibCanvas::Release() {
-    if (m_dc != nullptr) {
-        ::SelectObject(m_dc, m_oldBitmap);
-        ::DeleteDC(m_dc);
-    }
-    if (m_bitmap != nullptr) ::DeleteObject(m_bitmap);
-    m_dc = nullptr;
-    m_bitmap = nullptr;
-    m_oldBitmap = nullptr;
+    m_selected.reset();
+    m_dc.Reset();
+    m_bitmap.Reset();
     m_bits = nullptr;
     m_width = m_height = 0;
 }
 
-HBITMAP CreateTopDownDib(int width, int height, void** bits) {
+ScopedBitmap CreateTopDownDib(int width, int height, void** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -54,11 +49,8 @@ HBITMAP CreateTopDownDib(int width, int height, void** bits) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     *bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    if (bitmap != nullptr && *bits == nullptr) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
+    ScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (*bits == nullptr) bitmap.Reset();
     return bitmap;
 }
 
@@ -68,12 +60,12 @@ bool CDibCanvas::Create(int width, int height) {
 
     void* bits = nullptr;
     m_bitmap = CreateTopDownDib(width, height, &bits);
-    m_dc = ::CreateCompatibleDC(nullptr);
-    if (m_bitmap == nullptr || m_dc == nullptr) {
+    m_dc.Reset(::CreateCompatibleDC(nullptr));
+    if (!m_bitmap || !m_dc) {
         Release();
         return false;
     }
-    m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
+    m_selected.emplace(m_dc.Get(), m_bitmap.Get());
     m_bits = static_cast<uint32_t*>(bits);
     m_width = width;
     m_height = height;

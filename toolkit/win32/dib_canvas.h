@@ -7,12 +7,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/win32/scoped_win.h"
 
 // A 32-bit DIB section whose rows run from the top down; `bits` receives its
-// pixel memory. Null (and no bitmap) when GDI cannot make one.
-HBITMAP CreateTopDownDib(int width, int height, void** bits);
+// pixel memory. Empty (and no bitmap) when GDI cannot make one.
+ScopedBitmap CreateTopDownDib(int width, int height, void** bits);
 
 class CDibCanvas {
 public:
@@ -30,7 +32,7 @@ public:
     // the same size reuses one bitmap instead of allocating one per paint.
     bool Reset(int width, int height);
 
-    HDC GetDC() const { return m_dc; }
+    HDC GetDC() const { return m_dc.Get(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     UIRect Bounds() const { return UIRect{0, 0, m_width, m_height}; }
@@ -50,9 +52,11 @@ public:
 private:
     void Release();
 
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_oldBitmap = nullptr;
+    // Destroyed in reverse: the bitmap is selected out of the DC, the DC is
+    // deleted, then the bitmap.
+    ScopedBitmap m_bitmap;
+    ScopedMemoryDC m_dc;
+    std::optional<ScopedSelectObject> m_selected;
     uint32_t* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -18,19 +18,11 @@ LOGFONTW DefaultGuiFontDescription() {
 
 CFontList::CFontList() { m_systemDefault.systemDefault = true; }
 
-CFontList::~CFontList() {
-    for (Slot* slot : m_fonts) {
-        if (slot->info.hFont != nullptr) ::DeleteObject(slot->info.hFont);
-        delete slot;
-    }
-    if (m_systemDefault.info.hFont != nullptr) ::DeleteObject(m_systemDefault.info.hFont);
-}
-
 int CFontList::Add(const UIFontRequest& font) {
     if (font.face.IsEmpty()) return -1;
-    auto* slot = new Slot;
+    m_fonts.push_back(std::make_unique<Slot>());
+    Slot* slot = m_fonts.back().get();
     slot->request = font;
-    m_fonts.push_back(slot);
     if (font.isDefault) m_default = slot;
     return GetCount() - 1;
 }
@@ -65,16 +57,15 @@ void CFontList::Make(Slot& slot) {
         info.bUnderline = font.underline;
         info.bItalic = font.italic;
     }
-    info.hFont = ::CreateFontIndirectW(&lf);
+    info.hFont.Reset(::CreateFontIndirectW(&lf));
     info.sFontName = lf.lfFaceName;
     Measure(info);
 }
 
 void CFontList::Measure(tagTFontInfo& info) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (dc == nullptr) return;
-    HGDIOBJ old = ::SelectObject(dc, info.hFont != nullptr ? info.hFont : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::GetTextMetricsW(dc, &info.tm);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
+    const ScopedMemoryDC dc(::CreateCompatibleDC(nullptr));
+    if (!dc) return;
+    const ScopedSelectObject selected(dc.Get(),
+                                      info.hFont ? info.hFont.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::GetTextMetricsW(dc.Get(), &info.tm);
 }

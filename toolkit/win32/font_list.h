@@ -10,13 +10,15 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/ui_string.h"
+#include "toolkit/win32/scoped_win.h"
 
 struct tagTFontInfo {
-    HFONT hFont = nullptr;
+    ScopedFont hFont;
     CUIString sFontName;
     int iSize = 0;
     bool bBold = false;
@@ -28,7 +30,6 @@ struct tagTFontInfo {
 class CFontList {
 public:
     CFontList();
-    ~CFontList();
     CFontList(const CFontList&) = delete;
     CFontList& operator=(const CFontList&) = delete;
 
@@ -58,7 +59,7 @@ private:
     // Slots are held by pointer so that m_default stays valid as the list
     // grows. Get is const for its callers but makes fonts on first use,
     // hence the mutable system default.
-    std::vector<Slot*> m_fonts;
+    std::vector<std::unique_ptr<Slot>> m_fonts;
     mutable Slot m_systemDefault;
     Slot* m_default = &m_systemDefault;
 };

@@ -1,23 +1,15 @@
 #include "toolkit/win32/image_cache.h"
 
-CImageCache::~CImageCache() {
-    for (auto& entry : m_images) ::DeleteObject(entry.second->hBitmap);
-}
+#include <utility>
 
-const tagTImageInfo* CImageCache::Add(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha,
+// A bitmap refused here is deleted as `bitmap` goes out of scope.
+const tagTImageInfo* CImageCache::Add(const wchar_t* name, ScopedBitmap bitmap, int width, int height, bool alpha,
                                       const wchar_t* resType, uint32_t mask) {
-    if (bitmap == nullptr) return nullptr;
-    if (width < 1 || height < 1 || name == nullptr) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
+    if (!bitmap || width < 1 || height < 1 || name == nullptr) return nullptr;
     auto found = m_images.find(CUIString(name));
-    if (found != m_images.end()) {
-        ::DeleteObject(bitmap);
-        return found->second.get();
-    }
+    if (found != m_images.end()) return found->second.get();
     auto info = std::make_unique<tagTImageInfo>();
-    info->hBitmap = bitmap;
+    info->hBitmap = std::move(bitmap);
     info->nX = width;
     info->nY = height;
     info->alphaChannel = alpha;
@@ -40,6 +32,6 @@ const tagTImageInfo* CImageCache::Get(const wchar_t* name, const wchar_t* resTyp
     const bool fromPackage = resType == nullptr || resType[0] == L'\0';
     const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded);
     if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
-    return Add(name, loaded.bitmap, loaded.width, loaded.height, loaded.alpha || m_blendAll,
+    return Add(name, std::move(loaded.bitmap), loaded.width, loaded.height, loaded.alpha || m_blendAll,
                resType != nullptr ? resType : L"", mask);
 }

@@ -1,6 +1,6 @@
 // The images of one window, by name, loaded on first use. Each record owns
-// its bitmap; the cache deletes the bitmaps when it is destroyed with the
-// window's paint manager. The cache also keeps the worker that decodes the
+// its bitmap, so the bitmaps go with the cache, which goes with the window's
+// paint manager. The cache also keeps the worker that decodes the
 // window's large backgrounds before its first paint (image_prefetch.h).
 #pragma once
 
@@ -12,9 +12,10 @@
 
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/image_prefetch.h"
+#include "toolkit/win32/scoped_win.h"
 
 struct tagTImageInfo {
-    HBITMAP hBitmap = nullptr;
+    ScopedBitmap hBitmap;
     int nX = 0;               // width in pixels
     int nY = 0;               // height in pixels
     bool alphaChannel = false;  // draw with per-pixel alpha blending
@@ -25,15 +26,14 @@ struct tagTImageInfo {
 class CImageCache {
 public:
     CImageCache() = default;
-    ~CImageCache();
     CImageCache(const CImageCache&) = delete;
     CImageCache& operator=(const CImageCache&) = delete;
 
-    // Takes ownership of `bitmap` and files it under `name`. Returns null (and
-    // deletes the bitmap) for a missing bitmap or a width or height below 1.
-    // A name already filed keeps its record: the new bitmap is deleted and the
-    // existing record returned.
-    const tagTImageInfo* Add(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha,
+    // Files `bitmap` under `name`. Returns null (and the bitmap is deleted)
+    // for a missing bitmap or a width or height below 1. A name already filed
+    // keeps its record: the new bitmap is deleted and the existing record
+    // returned.
+    const tagTImageInfo* Add(const wchar_t* name, ScopedBitmap bitmap, int width, int height, bool alpha,
                              const wchar_t* resType = L"", uint32_t mask = 0);
 
     // The record filed under `name`, or null.

@@ -1,8 +1,10 @@
 #include "toolkit/win32/image_drawing.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "toolkit/core/image_description.h"
+#include "toolkit/win32/scoped_win.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ GpStatus WINAPI GdipGetImageHeight(void* image, UINT* height);
 GpStatus WINAPI GdipDisposeImage(void* image);
 }
 constexpr GpStatus kOk = 0;
+
+// A GDI+ image, disposed of at the end of its scope.
+using ScopedGpImage = ScopedHandle<GpBitmap*, &GdipDisposeImage>;
 
 // GDI+ is started once, on first use, and left running to the process end.
 bool EnsureGdiplus() {
@@ -49,29 +54,6 @@ AlphaBlendProc GetAlphaBlend() {
     }();
     return proc;
 }
-
-// A memory DC compatible with `target` with `bitmap` selected into it; the
-// earlier bitmap is selected back and the DC deleted at the end of scope.
-class CBitmapDC {
-public:
-    CBitmapDC(HDC target, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(target)) {
-        if (m_dc != nullptr) m_old = ::SelectObject(m_dc, bitmap);
-    }
-    ~CBitmapDC() {
-        if (m_dc == nullptr) return;
-        if (IsReady()) ::SelectObject(m_dc, m_old);
-        ::DeleteDC(m_dc);
-    }
-    CBitmapDC(const CBitmapDC&) = delete;
-    CBitmapDC& operator=(const CBitmapDC&) = delete;
-
-    bool IsReady() const { return m_dc != nullptr && m_old != nullptr && m_old != HGDI_ERROR; }
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
 
 // Halftone stretching on `dc` for the length of a scope. The brush origin is
 // reset as the mode requires and both are put back afterwards.
@@ -186,20 +168,24 @@ void CopyBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
 
 }  // namespace
 
-tagTImageInfo* CRenderEngine::LoadImageFromHICON(HICON icon) {
+std::unique_ptr<tagTImageInfo> CRenderEngine::LoadImageFromHICON(HICON icon) {
     if (icon == nullptr || !EnsureGdiplus()) return nullptr;
-    GpBitmap* bitmap = nullptr;
-    if (GdipCreateBitmapFromHICON(icon, &bitmap) != kOk || bitmap == nullptr) return nullptr;
+    GpBitmap* made = nullptr;
+    const GpStatus created = GdipCreateBitmapFromHICON(icon, &made);
+    const ScopedGpImage image(made);
+    if (created != kOk || !image) return nullptr;
     UINT width = 0;
     UINT height = 0;
-    HBITMAP converted = nullptr;
-    const bool ok = GdipGetImageWidth(bitmap, &width) == kOk && GdipGetImageHeight(bitmap, &height) == kOk &&
-                    width > 0 && height > 0 && GdipCreateHBITMAPFromBitmap(bitmap, &converted, 0) == kOk &&
-                    converted != nullptr;
-    GdipDisposeImage(bitmap);
-    if (!ok) return nullptr;
-    auto* record = new tagTImageInfo();
-    record->hBitmap = converted;
+    if (GdipGetImageWidth(image.Get(), &width) != kOk || GdipGetImageHeight(image.Get(), &height) != kOk ||
+        width == 0 || height == 0) {
+        return nullptr;
+    }
+    HBITMAP bitmap = nullptr;
+    const GpStatus converted = GdipCreateHBITMAPFromBitmap(image.Get(), &bitmap, 0);
+    ScopedBitmap owned(bitmap);
+    if (converted != kOk || !owned) return nullptr;
+    auto record = std::make_unique<tagTImageInfo>();
+    record->hBitmap = std::move(owned);
     record->nX = static_cast<int>(width);
     record->nY = static_cast<int>(height);
     return record;
@@ -228,10 +214,12 @@ bool CRenderEngine::DrawImageString(HDC hdc, CImageCache* images, const RECT& rc
 
 void CRenderEngine::DrawImageBlits(HDC hdc, const tagTImageInfo& image, const std::vector<ImageBlit>& blits,
                                    uint8_t fade, bool targetClear) {
-    if (hdc == nullptr || image.hBitmap == nullptr || blits.empty()) return;
-    // One memory DC per image, whatever the number of parts.
-    CBitmapDC source(hdc, image.hBitmap);
-    if (!source.IsReady()) return;
+    if (hdc == nullptr || !image.hBitmap || blits.empty()) return;
+    // One memory DC per image, whatever the number of parts. The bitmap is
+    // selected out of it before it is deleted.
+    const ScopedMemoryDC source(::CreateCompatibleDC(hdc));
+    const ScopedSelectObject selected(source.Get(), image.hBitmap.Get());
+    if (!selected.IsSelected()) return;
     if (image.alphaChannel && fade == kOpaque && targetClear && DisjointDestinations(blits)) {
         CopyOntoClear(hdc, source.Get(), blits);
     } else if (image.alphaChannel || fade < kOpaque) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "toolkit/core/nine_part.h"
@@ -17,8 +18,8 @@ class CRenderEngine {
 public:
     // A new image record holding a 32-bit bitmap of the icon at its own
     // size, made with GDI+. Null when the icon cannot be converted. The
-    // caller owns the record and its bitmap.
-    static tagTImageInfo* LoadImageFromHICON(HICON icon);
+    // record owns its bitmap; the caller may move it on (to a cache).
+    static std::unique_ptr<tagTImageInfo> LoadImageFromHICON(HICON icon);
 
     // Draws every image that `description` names (then `modify`, when given,
     // read on with the values the first one collected) over the control

@@ -1,6 +1,7 @@
 #include "toolkit/win32/image_loader.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/int_list.h"
@@ -34,19 +35,18 @@ bool ReadPackageEntry(CZipArchive* archive, const wchar_t* name, std::vector<uin
 // The whole file `name`, relative to the current directory unless the name
 // says otherwise.
 bool ReadWholeFile(const wchar_t* name, std::vector<uint8_t>& out) {
-    HANDLE file = ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const ScopedKernelHandle file(NullIfInvalid(::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!file) return false;
     LARGE_INTEGER size = {};
-    bool ok = ::GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0 &&
+    bool ok = ::GetFileSizeEx(file.Get(), &size) != FALSE && size.QuadPart > 0 &&
               static_cast<uint64_t>(size.QuadPart) <= kMaxImageFileBytes;
     if (ok) {
         out.resize(static_cast<size_t>(size.QuadPart));
         DWORD read = 0;
-        ok = ::ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &read, nullptr) != FALSE &&
+        ok = ::ReadFile(file.Get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) != FALSE &&
              read == out.size();
     }
-    ::CloseHandle(file);
     if (!ok) out.clear();
     return ok;
 }
@@ -77,10 +77,10 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uin
 // A 32-bit top-down DIB section holding the decoded pixels, converted
 // straight into the section's memory with `mask`; sets `alpha` as the
 // conversion reports.
-HBITMAP CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) {
+ScopedBitmap CreateTopDownBitmap(const RgbaImage& image, uint32_t mask, bool& alpha) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(image.width, image.height, &bits);
-    if (bitmap == nullptr) return nullptr;
+    ScopedBitmap bitmap = CreateTopDownDib(image.width, image.height, &bits);
+    if (!bitmap) return bitmap;
     // The core already checked that width * height fits and the decoder's
     // buffer holds that many pixels; the section has the same size.
     alpha = ConvertPixels(image.rgba.data(), static_cast<uint8_t*>(bits),
@@ -94,9 +94,9 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
     if (DecodeRgba(bytes.data(), bytes.size(), image) != ImageStatus::Ok) return ImageLoadStatus::NotDecodable;
     ++t_imagesDecoded;
     bool alpha = false;
-    HBITMAP bitmap = CreateTopDownBitmap(image, mask, alpha);
-    if (bitmap == nullptr) return ImageLoadStatus::NoBitmap;
-    out.bitmap = bitmap;
+    ScopedBitmap bitmap = CreateTopDownBitmap(image, mask, alpha);
+    if (!bitmap) return ImageLoadStatus::NoBitmap;
+    out.bitmap = std::move(bitmap);
     out.width = image.width;
     out.height = image.height;
     out.alpha = alpha;

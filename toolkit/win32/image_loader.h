@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/win32/scoped_win.h"
+
 // Largest image file or entry read, in bytes. The decoder refuses images of
 // more pixels than it allows anyway; this bounds the read before decoding.
 constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
@@ -25,7 +27,7 @@ enum class ImageLoadStatus {
 const char* DescribeImageLoadStatus(ImageLoadStatus status);
 
 struct LoadedImageBitmap {
-    HBITMAP bitmap = nullptr;   // owned by the caller on success
+    ScopedBitmap bitmap;        // empty unless the load succeeded
     int width = 0;
     int height = 0;
     bool alpha = false;         // some pixel is not opaque, or the mask matched

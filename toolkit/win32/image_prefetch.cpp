@@ -39,7 +39,7 @@ bool CImagePrefetch::Start(const uint8_t* data, size_t size, std::vector<Request
         m_slots.clear();
         return false;
     }
-    m_thread = reinterpret_cast<HANDLE>(thread);
+    m_thread.Reset(reinterpret_cast<HANDLE>(thread));
     return true;
 }
 
@@ -59,10 +59,9 @@ void CImagePrefetch::LoadAll() {
 }
 
 void CImagePrefetch::Join() {
-    if (m_thread == nullptr) return;
-    ::WaitForSingleObject(m_thread, INFINITE);
-    ::CloseHandle(m_thread);
-    m_thread = nullptr;
+    if (!m_thread) return;
+    ::WaitForSingleObject(m_thread.Get(), INFINITE);
+    m_thread.Reset();
 }
 
 bool CImagePrefetch::Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out) {
@@ -71,7 +70,7 @@ bool CImagePrefetch::Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap&
     for (auto slot = m_slots.begin(); slot != m_slots.end(); ++slot) {
         if (!(slot->request.name == name)) continue;
         if (slot->request.mask != mask || slot->status != ImageLoadStatus::Ok) return false;
-        out = slot->image;
+        out = std::move(slot->image);
         m_slots.erase(slot);
         return true;
     }
@@ -80,9 +79,6 @@ bool CImagePrefetch::Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap&
 
 void CImagePrefetch::Clear() {
     Join();
-    for (Slot& slot : m_slots) {
-        if (slot.image.bitmap != nullptr) ::DeleteObject(slot.image.bitmap);
-    }
     m_slots.clear();
 }
 

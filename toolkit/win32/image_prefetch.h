@@ -27,6 +27,7 @@
 
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/image_loader.h"
+#include "toolkit/win32/scoped_win.h"
 
 class CControlUI;
 class CZipArchive;
@@ -51,14 +52,13 @@ public:
     bool Start(const uint8_t* data, size_t size, std::vector<Request> requests);
 
     // When `name` with `mask` was requested and loaded: waits for the worker
-    // if it is still running, hands the bitmap over (the caller owns it) and
-    // returns true. False for anything else (not requested, asked for with
+    // if it is still running, moves the bitmap into `out` and returns true. False for anything else (not requested, asked for with
     // another mask, already taken, or not loaded); the caller then loads the
     // image itself as usual.
     bool Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out);
 
     // Whether requests are waiting to be taken.
-    bool HasPending() const { return m_thread != nullptr || !m_slots.empty(); }
+    bool HasPending() const { return m_thread || !m_slots.empty(); }
 
 private:
     struct Slot {
@@ -72,7 +72,7 @@ private:
     void Join();
     void Clear();
 
-    HANDLE m_thread = nullptr;
+    ScopedKernelHandle m_thread;
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     // Written only by the worker while it runs; read only after Join.

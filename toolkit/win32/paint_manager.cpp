@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "toolkit/core/control.h"
 #include "toolkit/core/int_list.h"
@@ -104,9 +105,9 @@ void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_settings.roundCorner = 
 void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_settings.minInfo = UISize{cx, cy}; }
 void CPaintManagerUI::SetMaxInfo(int cx, int cy) { m_settings.maxInfo = UISize{cx, cy}; }
 
-const tagTImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, HBITMAP bitmap, int width, int height,
+const tagTImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, ScopedBitmap bitmap, int width, int height,
                                                bool alpha) {
-    return m_images.Add(name, bitmap, width, height, alpha);
+    return m_images.Add(name, std::move(bitmap), width, height, alpha);
 }
 
 const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t* resType, uint32_t mask) {
@@ -285,8 +286,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
 }
 
 void CPaintManagerUI::Paint() {
-    PAINTSTRUCT ps = {};
-    HDC dc = ::BeginPaint(m_window, &ps);
+    const ScopedPaint paint(m_window);
     RECT client = {};
     ::GetClientRect(m_window, &client);
     // A window without controls (no skin package) paints nothing.
@@ -298,10 +298,9 @@ void CPaintManagerUI::Paint() {
         if (m_settings.bkTrans) {
             PaintLayered(client);
         } else {
-            PaintBuffered(dc, client, ps.rcPaint);
+            PaintBuffered(paint.GetDC(), client, paint.Dirty());
         }
     }
-    ::EndPaint(m_window, &ps);
 }
 
 // Paints every control on the kept canvas, cleared or made anew for the

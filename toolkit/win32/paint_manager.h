@@ -25,6 +25,7 @@
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
 #include "toolkit/win32/message_loop.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/tooltip.h"
 #include "toolkit/win32/ui_interfaces.h"
 
@@ -114,12 +115,12 @@ public:
     const UIWindowColors& GetDefaultColors() const { return m_colors; }
 
     const CFontList& GetFonts() const { return m_fonts; }
-    HFONT GetFont(int index) const { return m_fonts.Get(index).hFont; }
+    HFONT GetFont(int index) const { return m_fonts.Get(index).hFont.Get(); }
 
     // The window's images, which its controls are drawn from.
     CImageCache& GetImages() { return m_images; }
     // Files a bitmap in the window's image cache; see CImageCache::Add.
-    const tagTImageInfo* AddImage(const wchar_t* name, HBITMAP bitmap, int width, int height, bool alpha);
+    const tagTImageInfo* AddImage(const wchar_t* name, ScopedBitmap bitmap, int width, int height, bool alpha);
     // The image cached under `name`, loaded and filed on first use (see
     // LoadImageBitmap); null when it cannot be loaded, which files nothing.
     // In a see-through window every image loaded gets the alpha flag.

@@ -1,6 +1,7 @@
 #include "toolkit/win32/render_gdi.h"
 
 #include "toolkit/win32/image_drawing.h"
+#include "toolkit/win32/scoped_win.h"
 
 namespace {
 
@@ -53,12 +54,13 @@ void CGdiRenderContext::DrawText(const UIRect& rect, const wchar_t* text, uint32
     CDibCanvas scratch;
     if (!scratch.Create(area.Width(), area.Height())) return;
     HDC dc = scratch.GetDC();
-    HGDIOBJ oldFont = ::SelectObject(dc, m_fonts.Get(font).hFont);
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, RGB(255, 255, 255));
-    RECT placed = {rect.left - area.left, rect.top - area.top, rect.right - area.left, rect.bottom - area.top};
-    ::DrawTextW(dc, text, -1, &placed, MapTextStyle(style));
-    ::SelectObject(dc, oldFont);
+    {
+        const ScopedSelectObject selected(dc, m_fonts.Get(font).hFont.Get());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RGB(255, 255, 255));
+        RECT placed = {rect.left - area.left, rect.top - area.top, rect.right - area.left, rect.bottom - area.top};
+        ::DrawTextW(dc, text, -1, &placed, MapTextStyle(style));
+    }
 
     // A colour is 0xAARRGGBB; GDI's COLORREF would be 0x00BBGGRR, but the
     // canvas stores pixels as 0xAARRGGBB too, so the red, green and blue bytes

@@ -20,34 +20,30 @@ TOOLINFOW ToolOf(HWND owner) {
 
 }  // namespace
 
-CToolTip::~CToolTip() {
-    if (m_window != nullptr && ::IsWindow(m_window)) ::DestroyWindow(m_window);
-}
-
 void CToolTip::Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect) {
-    if (m_window == nullptr) {
+    if (!m_window) {
         INITCOMMONCONTROLSEX init = {sizeof(init), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&init);
-        m_window = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                                     instance, nullptr);
-        if (m_window == nullptr) return;
-        ::SendMessageW(m_window, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+        m_window.Reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr));
+        if (!m_window) return;
+        ::SendMessageW(m_window.Get(), TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
     }
     TOOLINFOW tool = ToolOf(owner);
     tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     tool.lpszText = const_cast<wchar_t*>(text);
     tool.rect = rect;
-    ::SendMessageW(m_window, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(m_window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_window.Get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_window.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     POINT cursor = {};
     ::GetCursorPos(&cursor);
-    ::SendMessageW(m_window, TTM_TRACKPOSITION, 0, MAKELPARAM(cursor.x, cursor.y + kToolTipOffsetY));
-    ::SendMessageW(m_window, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_window.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(cursor.x, cursor.y + kToolTipOffsetY));
+    ::SendMessageW(m_window.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CToolTip::Hide(HWND owner) {
-    if (m_window == nullptr) return;
+    if (!m_window) return;
     TOOLINFOW tool = ToolOf(owner);
-    ::SendMessageW(m_window, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_window.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }

@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
+#include "toolkit/win32/scoped_win.h"
+
 class CToolTip {
 public:
     CToolTip() = default;
-    ~CToolTip();
     CToolTip(const CToolTip&) = delete;
     CToolTip& operator=(const CToolTip&) = delete;
 
@@ -18,5 +19,6 @@ public:
     void Hide(HWND owner);
 
 private:
-    HWND m_window = nullptr;
+    // Destroyed with this object unless it went with its owner window first.
+    ScopedWindow m_window;
 };

@@ -228,12 +228,13 @@ HRESULT CWebBrowserUI::FillHostInfo(DOCHOSTUIINFO* info) {
 
 void CWebBrowserUI::Navigate2(const wchar_t* url) {
     if (!m_webBrowser || !url) return;
+    const ScopedBstr text(url);
+    if (!text) return;
     VARIANT address;
     VariantInit(&address);
     V_VT(&address) = VT_BSTR;
-    V_BSTR(&address) = SysAllocString(url);
-    if (V_BSTR(&address)) m_webBrowser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
-    VariantClear(&address);
+    V_BSTR(&address) = text.Get();   // borrowed: the holder frees the string
+    m_webBrowser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
 }
 
 void CWebBrowserUI::Refresh2(int level) {
@@ -249,16 +250,14 @@ LRESULT CWebBrowserUI::TranslateAccelerator(MSG* msg) {
     if (!msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return S_FALSE;
     HWND browserWindow = GetControlWindow();
     if (!browserWindow || (msg->hwnd != browserWindow && !IsChild(browserWindow, msg->hwnd))) return S_FALSE;
-    IOleInPlaceActiveObject* active = nullptr;
-    if (FAILED(GetControl(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))) || !active) {
-        return S_FALSE;
-    }
-    const HRESULT hr = active->TranslateAccelerator(msg);
-    active->Release();
-    return hr == S_OK ? S_OK : S_FALSE;
+    ScopedComPtr<IOleInPlaceActiveObject> active;
+    if (FAILED(GetControl(IID_IOleInPlaceActiveObject, active.PutVoid())) || !active) return S_FALSE;
+    return active->TranslateAccelerator(msg) == S_OK ? S_OK : S_FALSE;
 }
 
-CActiveXSite* CWebBrowserUI::CreateSite() { return new CWebBrowserSite(this, this); }
+ScopedComPtr<CActiveXSite> CWebBrowserUI::CreateSite() {
+    return ScopedComPtr<CActiveXSite>(new CWebBrowserSite(this, this));
+}
 
 // The events are connected after the start navigations. The browser reports
 // BeforeNavigate2 for a navigation it is asked to make while that call runs,
@@ -266,8 +265,8 @@ CActiveXSite* CWebBrowserUI::CreateSite() { return new CWebBrowserSite(this, thi
 // whose own address holds the hand-off keyword is shown, not handed off, and
 // an empty keyword hands off the first navigation the page makes.
 void CWebBrowserUI::OnControlCreated() {
-    if (FAILED(GetControl(IID_IWebBrowser2, reinterpret_cast<void**>(&m_webBrowser))) || !m_webBrowser) {
-        m_webBrowser = nullptr;
+    if (FAILED(GetControl(IID_IWebBrowser2, m_webBrowser.PutVoid())) || !m_webBrowser) {
+        m_webBrowser.Reset();
         CloseControl();
         return;
     }
@@ -281,10 +280,7 @@ void CWebBrowserUI::OnControlCreated() {
 
 void CWebBrowserUI::OnControlClosing() {
     UIMessageLoop::RemoveTranslateAccelerator(this);
-    if (m_webBrowser) {
-        m_webBrowser->Release();
-        m_webBrowser = nullptr;
-    }
+    m_webBrowser.Reset();
 }
 
 HRESULT CWebBrowserUI::OnSiteInvoke(DISPID id, DISPPARAMS* params, VARIANT* result) {
@@ -340,76 +336,51 @@ void CWebBrowserUI::OnNewWindow3(DISPPARAMS& params) {
     VARIANT* disp = Arg(params, n, 0);
     VARIANT_BOOL* cancel = BoolRefArg(params, n, 1);
     if (!disp || V_VT(disp) != (VT_BYREF | VT_DISPATCH) || !cancel) return;
-    VARIANT flags, context, url;
-    if (!ValueArg(params, n, 2, VT_UI4, &flags)) return;
-    if (!ValueArg(params, n, 3, VT_BSTR, &context)) return;
-    if (!ValueArg(params, n, 4, VT_BSTR, &url)) {
-        VariantClear(&context);
+    ScopedVariant flags, context, url;
+    if (!ValueArg(params, n, 2, VT_UI4, flags.Put()) || !ValueArg(params, n, 3, VT_BSTR, context.Put()) ||
+        !ValueArg(params, n, 4, VT_BSTR, url.Put())) {
         return;
     }
-    Handler().NewWindow3(V_DISPATCHREF(disp), cancel, V_UI4(&flags), V_BSTR(&context), V_BSTR(&url));
-    VariantClear(&context);
-    VariantClear(&url);
+    Handler().NewWindow3(V_DISPATCHREF(disp), cancel, V_UI4(&flags.Get()), V_BSTR(&context.Get()),
+                         V_BSTR(&url.Get()));
 }
 
 void CWebBrowserUI::OnCommandStateChange(DISPPARAMS& params) {
     constexpr UINT n = kCommandStateChangeArgs;
-    VARIANT command, enable;
-    if (!ValueArg(params, n, 0, VT_I4, &command) || !ValueArg(params, n, 1, VT_BOOL, &enable)) return;
-    Handler().CommandStateChange(V_I4(&command), V_BOOL(&enable));
+    ScopedVariant command, enable;
+    if (!ValueArg(params, n, 0, VT_I4, command.Put()) || !ValueArg(params, n, 1, VT_BOOL, enable.Put())) return;
+    Handler().CommandStateChange(V_I4(&command.Get()), V_BOOL(&enable.Get()));
 }
 
 void CWebBrowserUI::SetDocumentUIHandler(IDispatch* disp) {
     CActiveXSite* site = Host().GetSite();
-    IWebBrowser2* browser = nullptr;
-    if (!site || !disp || FAILED(disp->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) ||
-        !browser) {
-        return;
-    }
-    IDispatch* document = nullptr;
-    if (SUCCEEDED(browser->get_Document(&document)) && document) {
-        ICustomDoc* custom = nullptr;
-        IDocHostUIHandler* uiHandler = nullptr;
-        if (SUCCEEDED(document->QueryInterface(__uuidof(ICustomDoc), reinterpret_cast<void**>(&custom))) && custom &&
-            SUCCEEDED(site->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&uiHandler)))) {
-            custom->SetUIHandler(uiHandler);
-            uiHandler->Release();
-        }
-        if (custom) custom->Release();
-        document->Release();
-    }
-    browser->Release();
+    if (!site) return;
+    const ScopedComQIPtr<IWebBrowser2> browser(disp);
+    ScopedComPtr<IDispatch> document;
+    if (!browser || FAILED(browser->get_Document(document.Put())) || !document) return;
+    const ScopedComQIPtr<ICustomDoc> custom(document.Get());
+    if (!custom) return;
+    const ScopedComQIPtr<IDocHostUIHandler> uiHandler(site->GetUnknown());
+    if (uiHandler) custom->SetUIHandler(uiHandler.Get());
 }
 
 // The page fills the control: no scroll bars, no border.
 void CWebBrowserUI::OnDocumentComplete() {
-    IDispatch* dispatch = nullptr;
-    if (!m_webBrowser || FAILED(m_webBrowser->get_Document(&dispatch)) || !dispatch) return;
-    IHTMLDocument2* document = nullptr;
-    IHTMLElement* body = nullptr;
-    if (SUCCEEDED(dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document))) && document &&
-        SUCCEEDED(document->get_body(&body)) && body) {
-        IHTMLBodyElement* bodyElement = nullptr;
-        if (SUCCEEDED(body->QueryInterface(IID_IHTMLBodyElement, reinterpret_cast<void**>(&bodyElement))) &&
-            bodyElement) {
-            BSTR no = SysAllocString(L"no");
-            bodyElement->put_scroll(no);
-            SysFreeString(no);
-            bodyElement->Release();
-        }
-        IHTMLStyle* style = nullptr;
-        if (SUCCEEDED(body->get_style(&style)) && style) {
-            BSTR hidden = SysAllocString(L"hidden");
-            BSTR none = SysAllocString(L"none");
-            style->put_overflow(hidden);
-            style->put_border(none);
-            style->put_borderStyle(none);
-            SysFreeString(hidden);
-            SysFreeString(none);
-            style->Release();
-        }
-        body->Release();
+    ScopedComPtr<IDispatch> dispatch;
+    if (!m_webBrowser || FAILED(m_webBrowser->get_Document(dispatch.Put())) || !dispatch) return;
+    const ScopedComQIPtr<IHTMLDocument2> document(dispatch.Get());
+    ScopedComPtr<IHTMLElement> body;
+    if (!document || FAILED(document->get_body(body.Put())) || !body) return;
+    if (const ScopedComQIPtr<IHTMLBodyElement> bodyElement(body.Get()); bodyElement) {
+        const ScopedBstr no(L"no");
+        bodyElement->put_scroll(no.Get());
     }
-    if (document) document->Release();
-    dispatch->Release();
+    ScopedComPtr<IHTMLStyle> style;
+    if (SUCCEEDED(body->get_style(style.Put())) && style) {
+        const ScopedBstr hidden(L"hidden");
+        const ScopedBstr none(L"none");
+        style->put_overflow(hidden.Get());
+        style->put_border(none.Get());
+        style->put_borderStyle(none.Get());
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/activex.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/ui_interfaces.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 
@@ -38,7 +39,7 @@ public:
 
     // The browser object, null before creation. The pointer is borrowed: it
     // stays valid while this control lives and must not be released.
-    IWebBrowser2* GetWebBrowser2() const { return m_webBrowser; }
+    IWebBrowser2* GetWebBrowser2() const { return m_webBrowser.Get(); }
     // Navigates to `url`; nothing without a browser.
     void Navigate2(const wchar_t* url);
     // Reloads the page at `level` (REFRESH_NORMAL ... REFRESH_COMPLETELY);
@@ -56,7 +57,7 @@ public:
     CWebBrowserEventHandler& Handler();
 
 protected:
-    CActiveXSite* CreateSite() override;
+    ScopedComPtr<CActiveXSite> CreateSite() override;
     void OnControlCreated() override;
     void OnControlClosing() override;
     HRESULT OnSiteInvoke(DISPID id, DISPPARAMS* params, VARIANT* result) override;
@@ -74,7 +75,7 @@ private:
     CUIString m_homePage;
     bool m_autoNavigate = false;
     CWebBrowserEventHandler* m_handler = nullptr;
-    IWebBrowser2* m_webBrowser = nullptr;
+    ScopedComPtr<IWebBrowser2> m_webBrowser;
 };
 
 // The browser control behind `control` (a layout's "WebBrowser" element), or

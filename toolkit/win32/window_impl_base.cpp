@@ -6,6 +6,7 @@
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/hit_test.h"
 #include "toolkit/win32/module.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/skin_package.h"
 
 namespace {
@@ -215,10 +216,11 @@ void WindowImplBase::ApplyRoundCorner() {
     if (::IsIconic(m_hWnd) || (corner.cx == 0 && corner.cy == 0)) return;
     RECT window = {};
     ::GetWindowRect(m_hWnd, &window);
-    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left + 1, window.bottom - window.top + 1,
-                                       corner.cx, corner.cy);
-    // The system owns the region from here on.
-    if (region != nullptr && !::SetWindowRgn(m_hWnd, region, TRUE)) ::DeleteObject(region);
+    ScopedRegion region(::CreateRoundRectRgn(0, 0, window.right - window.left + 1,
+                                             window.bottom - window.top + 1, corner.cx, corner.cy));
+    // Once the window has it, the system owns the region; a refused one is
+    // deleted with the holder.
+    if (region && ::SetWindowRgn(m_hWnd, region.Get(), TRUE)) region.Detach();
 }
 
 LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& handled) {
