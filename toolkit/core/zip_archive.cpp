@@ -195,6 +195,12 @@ uint32_t CZipArchive::GetEntrySize(int index) const {
     return m_entries[static_cast<size_t>(index)].uncompressedSize;
 }
 
+std::string CZipArchive::GetEntryName(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return std::string();
+    const Entry& entry = m_entries[static_cast<size_t>(index)];
+    return std::string(reinterpret_cast<const char*>(entry.name), entry.nameLength);
+}
+
 int CZipArchive::FindEntry(const wchar_t* name) const {
     if (name == nullptr) return -1;
     // On the stack: a lookup allocates nothing.

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Why the last extraction failed. ZipErrorText gives each its fixed text.
@@ -62,6 +63,8 @@ public:
     // The uncompressed size the directory gives entry `index`; 0 for an index
     // out of range.
     uint32_t GetEntrySize(int index) const;
+    // The entry's name as stored (8-bit bytes); empty for an index out of range.
+    std::string GetEntryName(int index) const;
 
     // Extracts entry `index` into `out`, replacing its contents; an index of
     // -1 (as FindEntry answers) fails with NotFound. Fails with TooLarge when

@@ -4,13 +4,16 @@
 #include <cstdio>
 
 #include "config/launch_block.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pack_common.h"
 #include "tools/pack/pack_file.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: mc-pack stamp --login URL --service URL (-o OUTPUT | --in-place) INPUT\n"
+    "       mc-pack brand [--skin DIR] [--settings FILE] [--icon FILE.ico]\n"
+    "                     [--login URL --service URL] (-o OUTPUT | --in-place) INPUT\n"
+    "       mc-pack skin DIR [--order FILE] -o OUTPUT\n"
     "       mc-pack show FILE\n"
     "       mc-pack --help\n";
 
@@ -22,14 +25,33 @@ const char kHelp[] =
     "\n"
     "stamp   Writes the block into a copy of INPUT named OUTPUT (INPUT is not\n"
     "        touched), or into INPUT itself with --in-place. An earlier block is\n"
-    "        replaced entirely. The result is written to a temporary file beside\n"
-    "        the target, checked, renamed into place and read back.\n"
+    "        replaced entirely.\n"
     "        Stamp the stripped executable as linked, before signing it.\n"
-    "show    Prints what FILE carries: its kind, its resources and its launch\n"
-    "        block with the fields the shell takes from it.\n"
+    "brand   Writes a branded copy of the built shell INPUT (32-bit or 64-bit)\n"
+    "        to OUTPUT, or brands INPUT itself with --in-place, replacing any of:\n"
+    "        the skin package with the folder DIR packed as the build packs it\n"
+    "        (resource 101), the settings text with FILE (resource 104), the\n"
+    "        icon with FILE.ico (resource 103), and the launch block with the two\n"
+    "        addresses (without them the input's block is carried over). Every\n"
+    "        other byte of the shell stays as it is. What goes in is checked the\n"
+    "        way the shell will read it first: the skin's package.txt lists files\n"
+    "        that exist, login.xml, loginWebWnd.xml and playGameWindow.xml are\n"
+    "        there, every layout reads and builds, every image a layout names\n"
+    "        decodes; the settings read, sizes and rectangles are the numbers\n"
+    "        written, clientName is not empty and holds no backslash; the icon\n"
+    "        has a 16 by 16 and a 32 by 32 image. The window title and the game\n"
+    "        window's title label stay \"Vantrel\": the shell fixes them. Brand\n"
+    "        before signing: a signed input is refused.\n"
+    "skin    Packs the skin folder DIR into the skin package OUTPUT: the files\n"
+    "        its order file (DIR/package.txt unless given) names, in that order.\n"
+    "show    Prints what FILE carries: its kind, its resources (the skin\n"
+    "        package's entries, the settings as the shell reads them, the icon's\n"
+    "        sizes) and its launch block with the fields the shell takes from it.\n"
     "\n"
-    "Outputs: an existing output must be a regular file; a symbolic link is\n"
-    "followed and the file it names is written, the link stays as it is.\n"
+    "Outputs: every command writes its result to a temporary file beside the\n"
+    "target, checks it, and renames it into place; a refusal writes nothing.\n"
+    "An existing output must be a regular file; a symbolic link is followed\n"
+    "and the file it names is written, the link stays as it is.\n"
     "\n"
     "Addresses: not empty, no \"|\", no control characters (bytes below 0x20\n"
     "and 0x7F), and together with the separator at most\n"
@@ -46,35 +68,11 @@ const char kHelp[] =
     "  5  the image is signed\n"
     "  6  other data than an earlier block follows the image\n"
     "  7  the block read back differs from what was written\n"
-    "  8  show: the file has no launch block\n";
+    "  8  show: the file has no launch block\n"
+    "  9  brand, skin: a skin, settings text or icon given was refused\n";
 
 constexpr const char* kLoginName = "login page address";
 constexpr const char* kServiceName = "customer-service address";
-
-StampCheck Refuse(PackExit exit, std::string why, std::string todo) {
-    return StampCheck{exit, std::move(why), std::move(todo)};
-}
-
-std::string Hex(uint64_t value) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
-    return buffer;
-}
-
-// Printable ASCII as it is; every other byte and the backslash escaped.
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
-}
 
 StampCheck CheckAddress(const std::string& address, const char* name) {
     if (address.empty())
@@ -101,40 +99,12 @@ StampCheck CheckAddress(const std::string& address, const char* name) {
     return StampCheck{};
 }
 
-bool HasHighBytes(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // An earlier block: at most 255 non-zero bytes, then either the end of the
 // file or one zero byte that is the file's last byte.
 bool IsEarlierBlock(const uint8_t* rest, size_t size) {
     const size_t zero = static_cast<size_t>(std::find(rest, rest + size, uint8_t{0}) - rest);
     if (zero > kLaunchBlockMaxText) return false;
     return zero == size || zero + 1 == size;
-}
-
-PackExit Report(std::ostream& err, const StampCheck& check) {
-    err << "mc-pack: error: " << check.why << "\n";
-    if (!check.todo.empty()) err << "  what to do: " << check.todo << "\n";
-    return check.exit;
-}
-
-PackExit UsageError(std::ostream& err, const std::string& why) {
-    err << "mc-pack: error: " << why << "\n" << kUsage << "Run \"mc-pack --help\" for details.\n";
-    return PackExit::Usage;
-}
-
-// Reads a file and its PE headers, reporting a refusal itself.
-PackExit LoadImage(const std::string& path, std::vector<uint8_t>& file, PeImageInfo& info, std::ostream& err) {
-    std::string error;
-    if (!ReadWholeFile(path, file, error))
-        return Report(err, Refuse(PackExit::Io, "cannot read " + path + ": " + error, "check the path and its permissions"));
-    const PeStatus status = ReadPeImage(file.data(), file.size(), info);
-    if (status != PeStatus::Ok)
-        return Report(err, Refuse(PackExit::NotImage,
-                                  path + " is not a Windows program the shell is built as: " + PeStatusText(status),
-                                  "give the MicroClient.exe of the 32-bit build (or of the 64-bit build)"));
-    return PackExit::Ok;
 }
 
 struct StampArgs {
@@ -170,6 +140,66 @@ std::string ParseStampArgs(const std::vector<std::string>& args, StampArgs& pars
     return std::string();
 }
 
+}  // namespace
+
+StampCheck Refuse(PackExit exit, std::string why, std::string todo) {
+    return StampCheck{exit, std::move(why), std::move(todo)};
+}
+
+PackExit Report(std::ostream& err, const StampCheck& check) {
+    err << "mc-pack: error: " << check.why << "\n";
+    if (!check.todo.empty()) err << "  what to do: " << check.todo << "\n";
+    return check.exit;
+}
+
+PackExit UsageError(std::ostream& err, const std::string& why) {
+    err << "mc-pack: error: " << why << "\n" << kUsage << "Run \"mc-pack --help\" for details.\n";
+    return PackExit::Usage;
+}
+
+PackExit LoadImage(const std::string& path, std::vector<uint8_t>& file, PeImageInfo& info, std::ostream& err) {
+    std::string error;
+    if (!ReadWholeFile(path, file, error))
+        return Report(err, Refuse(PackExit::Io, "cannot read " + path + ": " + error, "check the path and its permissions"));
+    const PeStatus status = ReadPeImage(file.data(), file.size(), info);
+    if (status != PeStatus::Ok)
+        return Report(err, Refuse(PackExit::NotImage,
+                                  path + " is not a Windows program the shell is built as: " + PeStatusText(status),
+                                  "give the MicroClient.exe of the 32-bit build (or of the 64-bit build)"));
+    return PackExit::Ok;
+}
+
+std::string Hex(uint64_t value) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+// Printable ASCII as it is; every other byte and the backslash escaped.
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+bool HasHighBytes(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+StampCheck OutputTarget(const std::string& output, std::string& target) {
+    std::string error;
+    if (ResolveOutput(output, target, error)) return StampCheck{};
+    return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
+}
+
 PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     StampArgs a;
     const std::string usage = ParseStampArgs(args, a);
@@ -179,9 +209,8 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
                                   "name another output, or say --in-place to stamp the input itself"));
     std::string target, error;
-    if (!ResolveOutput(a.output, target, error))
-        return Report(err, Refuse(PackExit::Io, error + "; nothing was written",
-                                  "name a regular file, or a new one, as the output"));
+    const StampCheck output = OutputTarget(a.output, target);
+    if (output.exit != PackExit::Ok) return Report(err, output);
 
     std::string text;
     const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
@@ -213,94 +242,6 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "stamped " << a.output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";
     return PackExit::Ok;
 }
-
-// A type or name as resource scripts write it: the number, or the name.
-std::string KeyText(const ResourceKey& key) {
-    if (key.IsNumber()) return std::to_string(key.id);
-    std::string text;
-    for (char16_t c : key.text) text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    return "\"" + text + "\"";
-}
-
-std::string TypeText(const ResourceKey& type) {
-    if (!type.IsNumber()) return KeyText(type);
-    switch (type.id) {
-    case restype::kIcon: return "ICON";
-    case restype::kMenu: return "MENU";
-    case restype::kGroupIcon: return "GROUP_ICON";
-    case restype::kVersion: return "VERSION";
-    case restype::kManifest: return "MANIFEST";
-    default: return KeyText(type);
-    }
-}
-
-// The processor a manifest names for the program, or "".
-std::string ManifestProcessor(const std::vector<uint8_t>& manifest) {
-    const std::string text(manifest.begin(), manifest.end());
-    const std::string key = "processorArchitecture=\"";
-    const size_t at = text.find(key);
-    if (at == std::string::npos) return std::string();
-    const size_t end = text.find('"', at + key.size());
-    return end == std::string::npos ? std::string() : text.substr(at + key.size(), end - at - key.size());
-}
-
-void PrintResources(std::ostream& out, const std::vector<uint8_t>& file, const PeImageInfo& info) {
-    std::vector<Resource> resources;
-    const ResourceStatus status = ReadResources(file.data(), file.size(), info, resources);
-    if (status != ResourceStatus::Ok) {
-        out << "resources: none (" << ResourceStatusText(status) << ")\n";
-        return;
-    }
-    out << "resources:\n";
-    for (const Resource& resource : resources) {
-        out << "  " << TypeText(resource.type) << " " << KeyText(resource.name) << " language "
-            << resource.language << ": " << resource.data.size() << " bytes";
-        if (resource.type == ResourceKey::Number(restype::kManifest)) {
-            const std::string processor = ManifestProcessor(resource.data);
-            if (!processor.empty()) out << ", for processor " << processor;
-        }
-        out << "\n";
-    }
-}
-
-void PrintField(std::ostream& out, const char* label, const std::string& text, size_t n) {
-    std::string field;
-    out << label << ": ";
-    if (SelectLaunchField(text, n, field)) out << Escape(field) << "\n";
-    else out << "(none)\n";
-}
-
-PackExit Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) return UsageError(err, "show needs exactly one file");
-    const std::string& path = args[1];
-    std::vector<uint8_t> file;
-    PeImageInfo info;
-    const PackExit loaded = LoadImage(path, file, info, err);
-    if (loaded != PackExit::Ok) return loaded;
-    out << path << ": " << PeKindText(info.kind) << " image of " << file.size() << " bytes\n";
-    PrintResources(out, file, info);
-
-    // A certificate table or symbol table that starts right at the image data
-    // end is not a block.
-    const bool structureAtEnd = (info.HasCertificate() && info.certificateOffset == info.dataEnd) ||
-                                (info.HasSymbolTable() && info.symbolTableOffset == info.dataEnd);
-    const std::string text = structureAtEnd ? std::string() : ReadBlockText(file, info.dataEnd);
-    if (text.empty()) {
-        out << path << ": no launch block after the end of the image at offset " << Hex(info.dataEnd) << "\n";
-        return PackExit::NoBlock;
-    }
-    out << path << ": launch block at offset " << Hex(info.dataEnd) << ", " << text.size() << " bytes\n";
-    out << "text: " << Escape(text) << "\n";
-    if (text.size() > kLaunchBlockMaxText)
-        out << "note: no zero byte within the first " << kLaunchBlockReadSize << " bytes; the block is malformed\n";
-    if (text.find(kLaunchBlockSeparator) == std::string::npos)
-        out << "note: the text holds no \"|\", so the shell uses neither field\n";
-    PrintField(out, "login page (field 0)", text, kLoginPageField);
-    PrintField(out, "customer service (field 1)", text, kCustomerServiceField);
-    return PackExit::Ok;
-}
-
-}  // namespace
 
 StampCheck ComposeBlockText(const std::string& login, const std::string& service, std::string& text) {
     for (const StampCheck& check : {CheckAddress(login, kLoginName), CheckAddress(service, kServiceName)})
@@ -363,5 +304,7 @@ PackExit RunPack(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (args[0] == "stamp") return Stamp(args, out, err);
     if (args[0] == "show") return Show(args, out, err);
+    if (args[0] == "brand") return Brand(args, out, err);
+    if (args[0] == "skin") return Skin(args, out, err);
     return UsageError(err, "unknown command " + args[0]);
 }

@@ -1,5 +1,7 @@
-// mc-pack: the operator's tool that writes ("stamp") and shows ("show") the
-// launch block at the end of a built shell executable.
+// mc-pack: the operator's tool for built shells. It writes ("stamp") the
+// launch block at the end of a shell, brands a shell with another skin,
+// settings text, icon and addresses ("brand"), packs a skin folder into a
+// skin package ("skin"), and shows what a shell carries ("show").
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@ enum class PackExit : int {
     TrailingData = 6,   // other data than an earlier block follows the image
     VerifyFailed = 7,   // the block read back differs from what was written
     NoBlock = 8,        // show: the file carries no launch block
+    Refused = 9,        // brand, skin: a skin, settings text or icon given was refused
 };
 
 // Why the bytes after the image data end cannot simply be replaced, or Ok when they can.

@@ -29,8 +29,8 @@ function(mc_pack_host_tool out_var)
         find_program(MC_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
         # The tool reads images, packages and settings with the shell's own
         # platform-free core, so it is built from all of it.
-        set(sources ${MC_PACK_DIR}/main.cpp ${MC_PACK_DIR}/pack.cpp ${MC_PACK_DIR}/pack_file.cpp
-            ${MC_PACK_DIR}/resource_section.cpp ${MC_CORE_SOURCES})
+        file(GLOB sources CONFIGURE_DEPENDS ${MC_PACK_DIR}/*.cpp)
+        list(APPEND sources ${MC_CORE_SOURCES})
         file(GLOB headers CONFIGURE_DEPENDS ${MC_PACK_DIR}/*.h ${CMAKE_SOURCE_DIR}/toolkit/core/*.h
              ${CMAKE_SOURCE_DIR}/config/*.h)
         add_custom_command(OUTPUT ${tool}

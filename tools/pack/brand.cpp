@@ -1,0 +1,247 @@
+// mc-pack brand and mc-pack skin: a branded copy of a built shell, and the
+// skin package the build and brand both make from a skin folder.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config/launch_block.h"
+#include "toolkit/core/pe_resources.h"
+#include "tools/pack/brand_checks.h"
+#include "tools/pack/icon_file.h"
+#include "tools/pack/pack_common.h"
+#include "tools/pack/pack_file.h"
+#include "tools/pack/resource_section.h"
+#include "tools/pack/skin_packer.h"
+
+namespace {
+
+const ResourceKey kSkinType = ResourceKey::Name(u"ZIPRES");
+const ResourceKey kSkinId = ResourceKey::Number(101);
+const ResourceKey kSettingsType = ResourceKey::Name(u"XML");
+const ResourceKey kSettingsId = ResourceKey::Number(104);
+const ResourceKey kIconId = ResourceKey::Number(103);
+const ResourceKey kGroupIconType = ResourceKey::Number(restype::kGroupIcon);
+
+struct BrandArgs {
+    std::string input, output, skin, settings, icon, login, service;
+    bool inPlace = false;
+    bool haveLogin = false, haveService = false;
+};
+
+std::string ParseBrandArgs(const std::vector<std::string>& args, BrandArgs& parsed) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string* value = a == "--skin"       ? &parsed.skin
+                             : a == "--settings" ? &parsed.settings
+                             : a == "--icon"     ? &parsed.icon
+                             : a == "--login"    ? &parsed.login
+                             : a == "--service"  ? &parsed.service
+                             : (a == "-o" || a == "--output") ? &parsed.output
+                                                              : nullptr;
+        if (value != nullptr) {
+            if (i + 1 >= args.size()) return "option " + a + " needs a value";
+            *value = args[++i];
+            parsed.haveLogin |= a == "--login";
+            parsed.haveService |= a == "--service";
+        } else if (a == "--in-place") {
+            parsed.inPlace = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return "unknown option " + a;
+        } else if (parsed.input.empty()) {
+            parsed.input = a;
+        } else {
+            return "more than one input file: " + parsed.input + " and " + a;
+        }
+    }
+    if (parsed.input.empty()) return "brand needs an input file";
+    if (parsed.inPlace == !parsed.output.empty()) return "give either -o OUTPUT or --in-place";
+    if (parsed.haveLogin != parsed.haveService) return "give --login and --service together, or neither";
+    if (parsed.skin.empty() && parsed.settings.empty() && parsed.icon.empty() && !parsed.haveLogin)
+        return "brand needs at least one of --skin, --settings, --icon, or --login with --service";
+    return std::string();
+}
+
+// The resource `type`/`id` of the shell, whose id, type and language a
+// replacement keeps; a refusal when the shell has none.
+StampCheck FindReplaced(std::vector<Resource>& resources, const ResourceKey& type, const ResourceKey& id,
+                        const char* what, Resource*& found) {
+    found = nullptr;
+    for (Resource& resource : resources)
+        if (resource.type == type && resource.name == id) found = &resource;
+    if (found != nullptr) return StampCheck{};
+    return Refuse(PackExit::NotImage, std::string("the input carries no ") + what + " to replace",
+                  "brand a MicroClient.exe as the build makes it");
+}
+
+StampCheck ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (ReadWholeFile(path, bytes, error)) return StampCheck{};
+    return Refuse(PackExit::Io, std::string("cannot read the ") + what + " " + path + ": " + error,
+                  "check the path and its permissions");
+}
+
+StampCheck Refused(const BrandCheck& check) { return Refuse(PackExit::Refused, check.why, check.todo); }
+
+// Replaces what the operator gave in `resources`, each checked first.
+StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resources, std::ostream& err) {
+    Resource* target = nullptr;
+    if (!a.skin.empty()) {
+        std::vector<uint8_t> package;
+        std::string why;
+        if (!PackSkin(a.skin, std::string(), package, why))
+            return Refuse(PackExit::Refused, why, "mend the skin folder " + a.skin + " and its package.txt");
+        const BrandCheck check = CheckSkinPackage(package, a.skin);
+        if (!check.ok) return Refused(check);
+        const StampCheck found = FindReplaced(resources, kSkinType, kSkinId, "skin package (resource 101)", target);
+        if (found.exit != PackExit::Ok) return found;
+        target->data = std::move(package);
+    }
+    if (!a.settings.empty()) {
+        std::vector<uint8_t> text;
+        const StampCheck read = ReadInput(a.settings, "settings file", text);
+        if (read.exit != PackExit::Ok) return read;
+        const BrandCheck check = CheckSettings(text, a.settings);
+        for (const std::string& warning : check.warnings) err << "mc-pack: warning: " << warning << "\n";
+        if (!check.ok) return Refused(check);
+        const StampCheck found = FindReplaced(resources, kSettingsType, kSettingsId, "settings (resource 104)", target);
+        if (found.exit != PackExit::Ok) return found;
+        target->data = std::move(text);
+    }
+    if (!a.icon.empty()) {
+        std::vector<uint8_t> ico;
+        const StampCheck read = ReadInput(a.icon, "icon file", ico);
+        if (read.exit != PackExit::Ok) return read;
+        std::vector<IconImage> images;
+        std::string why;
+        if (!ReadIcoFile(ico, images, why))
+            return Refuse(PackExit::Refused, a.icon + " is not a valid icon: " + why, "give an .ico file");
+        for (int size : {16, 32}) {
+            if (!HasIconSize(images, size))
+                return Refuse(PackExit::Refused,
+                              a.icon + " has no " + std::to_string(size) + " by " + std::to_string(size) +
+                                  " image; the shell shows that size in the notification area and on its windows",
+                              "give an icon with at least a 16 by 16 and a 32 by 32 image");
+        }
+        const StampCheck found = FindReplaced(resources, kGroupIconType, kIconId, "icon (resource 103)", target);
+        if (found.exit != PackExit::Ok) return found;
+        ReplaceIconGroup(resources, kIconId, target->language, images);
+    }
+    return StampCheck{};
+}
+
+bool SameResources(std::vector<Resource> a, std::vector<Resource> b) {
+    SortResources(a);
+    SortResources(b);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Resource& x, const Resource& y) {
+        return x.type == y.type && x.name == y.name && x.language == y.language && x.codePage == y.codePage &&
+               x.data == y.data;
+    });
+}
+
+}  // namespace
+
+PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BrandArgs a;
+    const std::string usage = ParseBrandArgs(args, a);
+    if (!usage.empty()) return UsageError(err, usage);
+    if (a.inPlace) a.output = a.input;
+    else if (IsSameFile(a.input, a.output))
+        return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
+                                  "name another output, or say --in-place to brand the input itself"));
+    std::string target;
+    const StampCheck output = OutputTarget(a.output, target);
+    if (output.exit != PackExit::Ok) return Report(err, output);
+
+    std::vector<uint8_t> file;
+    PeImageInfo info;
+    const PackExit loaded = LoadImage(a.input, file, info, err);
+    if (loaded != PackExit::Ok) return loaded;
+    const StampCheck brandable = CheckStampable(file, info);
+    if (brandable.exit != PackExit::Ok) return Report(err, brandable);
+
+    // The launch block: the new addresses, or the bytes the input carries.
+    std::vector<uint8_t> block(file.begin() + info.dataEnd, file.end());
+    if (a.haveLogin) {
+        std::string text;
+        const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
+        if (addresses.exit != PackExit::Ok) return Report(err, addresses);
+        block.assign(text.begin(), text.end());
+        block.push_back(0);
+    }
+
+    std::vector<Resource> resources;
+    const ResourceStatus status = ReadResources(file.data(), file.size(), info, resources);
+    if (status != ResourceStatus::Ok)
+        return Report(err, Refuse(PackExit::NotImage, a.input + ": " + ResourceStatusText(status),
+                                  "brand a MicroClient.exe as the build makes it"));
+    const StampCheck replaced = ApplyReplacements(a, resources, err);
+    if (replaced.exit != PackExit::Ok) return Report(err, replaced);
+
+    std::vector<uint8_t> branded(file.begin(), file.begin() + info.dataEnd);
+    if (!a.skin.empty() || !a.settings.empty() || !a.icon.empty()) {
+        std::string why;
+        std::vector<uint8_t> rewritten;
+        if (!ReplaceResourceSection(branded, info, resources, rewritten, why))
+            return Report(err, Refuse(PackExit::NotImage, a.input + ": " + why,
+                                      "brand a MicroClient.exe as the build makes it"));
+        branded = std::move(rewritten);
+    }
+    branded.insert(branded.end(), block.begin(), block.end());
+    PeImageInfo brandedInfo;
+    if (ReadPeImage(branded.data(), branded.size(), brandedInfo) != PeStatus::Ok)
+        return Report(err, Refuse(PackExit::VerifyFailed, "the branded image does not read back",
+                                  "report this; nothing was written"));
+    SetPeChecksum(branded, brandedInfo);
+
+    // What the shell will read from the result, before anything is written.
+    std::vector<Resource> back;
+    const std::string text = ReadBlockText(branded, brandedInfo.dataEnd);
+    if (ReadResources(branded.data(), branded.size(), brandedInfo, back) != ResourceStatus::Ok ||
+        !SameResources(back, resources) || text != ReadBlockText(block, 0))
+        return Report(err, Refuse(PackExit::VerifyFailed, "the branded image does not read back as built",
+                                  "report this; nothing was written"));
+
+    std::string error;
+    const FileResult written = ReplaceThroughTemp(target, branded, a.input, error);
+    if (written != FileResult::Ok)
+        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io, error,
+                                  a.output + " was left as it was; check the disk and the folder's permissions"));
+    out << "branded " << a.output << " (" << PeKindText(brandedInfo.kind) << ", " << branded.size() << " bytes)";
+    if (!a.skin.empty()) out << ", skin from " << a.skin;
+    if (!a.settings.empty()) out << ", settings from " << a.settings;
+    if (!a.icon.empty()) out << ", icon from " << a.icon;
+    out << "; launch block: " << (text.empty() ? std::string("none") : Escape(text)) << "\n";
+    return PackExit::Ok;
+}
+
+PackExit Skin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string dir, order, output;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--order" || a == "-o" || a == "--output") {
+            if (i + 1 >= args.size()) return UsageError(err, "option " + a + " needs a value");
+            (a == "--order" ? order : output) = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return UsageError(err, "unknown option " + a);
+        } else if (dir.empty()) {
+            dir = a;
+        } else {
+            return UsageError(err, "more than one skin folder: " + dir + " and " + a);
+        }
+    }
+    if (dir.empty() || output.empty()) return UsageError(err, "skin needs a skin folder and -o OUTPUT");
+    std::string target;
+    const StampCheck checked = OutputTarget(output, target);
+    if (checked.exit != PackExit::Ok) return Report(err, checked);
+    std::vector<uint8_t> package;
+    std::string why;
+    if (!PackSkin(dir, order, package, why))
+        return Report(err, Refuse(PackExit::Refused, why, "mend the skin folder and its order file"));
+    const FileResult written = ReplaceThroughTemp(target, package, std::string(), why);
+    if (written != FileResult::Ok)
+        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io, why,
+                                  output + " was left as it was; check the disk and the folder's permissions"));
+    out << "packed " << dir << " into " << output << " (" << package.size() << " bytes)\n";
+    return PackExit::Ok;
+}

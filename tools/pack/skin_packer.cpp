@@ -1,0 +1,105 @@
+#include "tools/pack/skin_packer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "toolkit/core/zip_writer.h"
+#include "tools/pack/pack_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDefaultOrderFile[] = "package.txt";
+
+std::string Trim(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadSkinOrder(const std::string& text) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string name = Trim(text.substr(start, end - start));
+        if (!name.empty()) names.push_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string SkinEntryNameProblem(const std::string& name) {
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    if (!printable) return "the entry name \"" + name + "\" is not printable ASCII";
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+        return "the entry name \"" + name + "\" is not a plain file name";
+    if (name.size() > kMaxSkinEntryName)
+        return "the entry name \"" + name.substr(0, 40) + "...\" is longer than " + std::to_string(kMaxSkinEntryName) +
+               " characters";
+    return std::string();
+}
+
+bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vector<uint8_t>& package,
+              std::string& why) {
+    const std::string order = orderFile.empty() ? (fs::path(skinDir) / kDefaultOrderFile).string() : orderFile;
+    std::vector<uint8_t> orderBytes;
+    if (!ReadWholeFile(order, orderBytes, why)) {
+        why = "cannot read the order file " + order + ": " + why;
+        return false;
+    }
+    const std::vector<std::string> names = ReadSkinOrder(std::string(orderBytes.begin(), orderBytes.end()));
+    if (names.empty()) {
+        why = "the order file " + order + " names no entry";
+        return false;
+    }
+    std::map<std::string, std::string> seen;   // upper-case name -> name
+    for (const std::string& name : names) {
+        const std::string problem = SkinEntryNameProblem(name);
+        if (!problem.empty()) {
+            why = order + ": " + problem;
+            return false;
+        }
+        const auto [at, added] = seen.emplace(UpperAscii(name), name);
+        if (!added) {
+            why = order + ": the entry name \"" + name + "\" repeats \"" + at->second +
+                  "\" (letter case is not significant to the shell)";
+            return false;
+        }
+    }
+    CZipWriter writer;
+    for (const std::string& name : names) {
+        const std::string path = (fs::path(skinDir) / name).string();
+        std::vector<uint8_t> data;
+        if (!ReadWholeFile(path, data, why)) {
+            why = "the skin file " + path + " listed in " + order + " cannot be read: " + why;
+            return false;
+        }
+        if (!writer.Add(name, data, ZipMethod::Deflated)) {
+            why = "the skin file " + path + " cannot be packed (too large for the package)";
+            return false;
+        }
+    }
+    if (!writer.Finish(package)) {
+        why = "the package would be too large";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+// Packing a skin folder into the skin package: the ZIP archive that becomes
+// the shell's "ZIPRES" resource. The build, the tests and mc-pack's brand
+// command all pack skins with this code.
+//
+// The package holds exactly the files its order file names (package.txt in
+// the folder unless another is given), one name a line, in that order, at
+// the archive's root, every one deflated (never stored, however small: the
+// package format expects method 8 for all of them). The same files always
+// give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The longest entry name the shell can find.
+constexpr size_t kMaxSkinEntryName = 255;
+
+// The entry names of an order file's text: one per line, surrounding white
+// space and blank lines ignored.
+std::vector<std::string> ReadSkinOrder(const std::string& text);
+
+// Why `name` cannot be an entry of the package, or "" when it can: it must
+// be printable ASCII, a plain file name (no folder, not "." or ".."), and at
+// most kMaxSkinEntryName characters long.
+std::string SkinEntryNameProblem(const std::string& name);
+
+// Packs the folder `skinDir` with the order file `orderFile` (empty:
+// skinDir/package.txt). False, with the reason in `why` naming the file or
+// the entry, when the order file is missing or empty, a name breaks the
+// rules, two names differ only in letter case (the shell would find only the
+// first), or a listed file cannot be read.
+bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vector<uint8_t>& package,
+              std::string& why);
