@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/pe_resources.h"
@@ -17,51 +18,17 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using packtest::Pack;
+using packtest::Run;
+using packtest::TempDir;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
 namespace {
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("mc-pack-test-" + std::to_string(random()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    // Names of everything in the folder, to see that no temporary file stays.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path m_path;
-};
-
 Bytes Concat(Bytes bytes, const std::string& tail) {
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     return bytes;
-}
-
-struct Run {
-    PackExit exit;
-    std::string out;
-    std::string err;
-};
-
-Run Pack(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const PackExit exit = RunPack(args, out, err);
-    return Run{exit, out.str(), err.str()};
 }
 
 Run Stamp(const std::string& login, const std::string& service, const std::string& input, const std::string& output) {

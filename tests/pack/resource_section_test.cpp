@@ -4,83 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/pack/pack_fixture.h"
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/byte_view.h"
 #include "toolkit/core/pe_resources.h"
 #include "tools/pack/resource_section.h"
 
+using namespace packtest;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kTextRva = 0x1000;
-constexpr uint32_t kResourceRva = 0x2000;
-constexpr uint32_t kRelocRva = 0x3000;
-
-Resource Make(ResourceKey type, ResourceKey name, uint16_t language, const std::string& bytes) {
-    Resource resource;
-    resource.type = std::move(type);
-    resource.name = std::move(name);
-    resource.language = language;
-    resource.data.assign(bytes.begin(), bytes.end());
-    return resource;
-}
-
-std::vector<Resource> ShellResources(const std::string& package) {
-    return {
-        Make(ResourceKey::Name(u"ZIPRES"), ResourceKey::Number(101), 1033, package),
-        Make(ResourceKey::Name(u"XML"), ResourceKey::Number(104), 1033, "<microClient/>"),
-        Make(ResourceKey::Number(restype::kMenu), ResourceKey::Number(105), 2052, "menu"),
-        Make(ResourceKey::Number(restype::kManifest), ResourceKey::Number(1), 1033, "<assembly/>"),
-    };
-}
-
-// An image laid out as the linker lays out the shell: code, then the
-// resources, then the relocations last. `resourcesLast` swaps the last two.
-struct Image {
-    Bytes bytes;
-    PeImageInfo info;
-};
-
-Image MakeImage(PeKind kind, bool resourcesLast) {
-    PeFixture fixture(kind);
-    const Bytes resources = BuildResourceSection(ShellResources("PK old package"), kResourceRva);
-    REQUIRE(resources.size() <= 0x400);
-    const Bytes code(0x200, 0xC3);
-    const Bytes relocations(0x200, 0xEE);
-    if (resourcesLast) {
-        fixture.sections = {{0x200, 0x200, kTextRva, code, ".text"},
-                            {0x400, 0x200, kRelocRva, relocations, ".reloc"},
-                            {0x600, 0x400, 0x4000, resources, ".rsrc", static_cast<uint32_t>(resources.size())}};
-        fixture.resourceRva = 0x4000;
-        fixture.sizeOfImage = 0x5000;
-    } else {
-        fixture.sections = {{0x200, 0x200, kTextRva, code, ".text"},
-                            {0x400, 0x400, kResourceRva, resources, ".rsrc", static_cast<uint32_t>(resources.size())},
-                            {0x800, 0x200, kRelocRva, relocations, ".reloc"}};
-        fixture.resourceRva = kResourceRva;
-        fixture.sizeOfImage = 0x4000;
-    }
-    fixture.resourceSize = static_cast<uint32_t>(resources.size());
-    Image image;
-    image.bytes = fixture.Build();
-    REQUIRE(ReadPeImage(image.bytes.data(), image.bytes.size(), image.info) == PeStatus::Ok);
-    return image;
-}
-
-const PeSection* SectionAt(const PeImageInfo& info, uint32_t rva) {
-    for (const PeSection& section : info.sections)
-        if (section.virtualAddress == rva) return &section;
-    return nullptr;
-}
-
-// The raw bytes of the section that starts at `rva`.
-Bytes SectionBytes(const Image& image, uint32_t rva) {
-    const PeSection* section = SectionAt(image.info, rva);
-    REQUIRE(section != nullptr);
-    return Bytes(image.bytes.begin() + section->rawPointer,
-                 image.bytes.begin() + section->rawPointer + section->rawSize);
-}
 
 Image Rewrite(const Image& image, const std::vector<Resource>& resources) {
     Image out;
@@ -88,12 +20,6 @@ Image Rewrite(const Image& image, const std::vector<Resource>& resources) {
     REQUIRE_MESSAGE(ReplaceResourceSection(image.bytes, image.info, resources, out.bytes, why), why);
     REQUIRE(ReadPeImage(out.bytes.data(), out.bytes.size(), out.info) == PeStatus::Ok);
     return out;
-}
-
-std::vector<Resource> ResourcesOf(const Image& image) {
-    std::vector<Resource> resources;
-    REQUIRE(ReadResources(image.bytes.data(), image.bytes.size(), image.info, resources) == ResourceStatus::Ok);
-    return resources;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Long use of the shell's windows in one process, as start-up makes them:
 // thousands of repaints, a thousand matching navigations after the hand-off
 // and a thousand minimise, restore, maximise and move cycles must leave the
-// process's GDI and USER object counts and its private bytes where they were
-// after the first hundred, and leave the login page frame over the web area
+// GDI objects the toolkit holds, the process's GDI and USER object counts and
+// its private bytes where they were after the first hundred, and leave the login page frame over the web area
 // and the game window's rounded region fitting the window.
 //
 // The cases run in file order and share one login window (a process-wide
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "toolkit/win32/scoped_win.h"
 #include "tests/support/shell_fixture.h"
 #include "windows/login_window.h"
 #include "windows/play_frame.h"
@@ -47,6 +48,7 @@ constexpr long kObjectTolerance = 2;
 constexpr long long kPrivateBytesTolerance = 128 * 1024;
 
 struct Usage {
+    long heldGdiObjects = 0;  // in the toolkit's GDI holders, counted on every system
     long gdiObjects = 0;
     long userObjects = 0;
     long long privateBytes = 0;
@@ -71,6 +73,7 @@ long long CommittedPrivateBytes() {
 Usage MeasureUsage() {
     Usage usage;
     const HANDLE self = ::GetCurrentProcess();
+    usage.heldGdiObjects = LiveGdiObjectCount();
     usage.gdiObjects = static_cast<long>(::GetGuiResources(self, GR_GDIOBJECTS));
     usage.userObjects = static_cast<long>(::GetGuiResources(self, GR_USEROBJECTS));
     usage.privateBytes = CommittedPrivateBytes();
@@ -97,6 +100,8 @@ bool SystemCountsObjects() {
 }
 
 void CheckUsageKept(const Usage& baseline, const Usage& after) {
+    CAPTURE(baseline.heldGdiObjects);
+    CAPTURE(after.heldGdiObjects);
     CAPTURE(baseline.gdiObjects);
     CAPTURE(after.gdiObjects);
     CAPTURE(baseline.userObjects);
@@ -104,6 +109,9 @@ void CheckUsageKept(const Usage& baseline, const Usage& after) {
     CAPTURE(baseline.privateBytes);
     CAPTURE(after.privateBytes);
     MESSAGE("private bytes changed by " << (after.privateBytes - baseline.privateBytes));
+    // Every bitmap, font, brush and pen the toolkit makes lives in a holder,
+    // so what the holders own must come back to the baseline exactly.
+    CHECK(after.heldGdiObjects == baseline.heldGdiObjects);
     if (SystemCountsObjects()) {
         CHECK(after.gdiObjects - baseline.gdiObjects <= kObjectTolerance);
         CHECK(after.userObjects - baseline.userObjects <= kObjectTolerance);

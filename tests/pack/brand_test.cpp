@@ -1,0 +1,310 @@
+// mc-pack brand on small shells made by the tests: what it replaces, what it
+// keeps byte for byte, and what it refuses before writing anything.
+#include <doctest/doctest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/pack/pack_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/pe_fixture.h"
+#include "toolkit/core/byte_view.h"
+#include "toolkit/core/pe_resources.h"
+#include "tools/pack/resource_section.h"
+
+namespace fs = std::filesystem;
+using namespace packtest;
+using testsupport::ReadFileBytes;
+using testsupport::ReadFileText;
+using testsupport::WriteFileBytes;
+using testsupport::WriteFileText;
+
+namespace {
+
+const ResourceKey kZipRes = ResourceKey::Name(u"ZIPRES");
+const ResourceKey kXml = ResourceKey::Name(u"XML");
+const ResourceKey kGroupIcon = ResourceKey::Number(restype::kGroupIcon);
+const ResourceKey kIcon = ResourceKey::Number(restype::kIcon);
+
+const std::string kSettings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<microClient>\n"
+    "\t<loginFrameSize value=\"800,500\"/>\n"
+    "\t<loginWebRect value=\"10,20,790,480\"/>\n"
+    "\t<miniRect value=\"700,5,715,20\"/>\n"
+    "\t<closeRect value=\"720,5,735,20\"/>\n"
+    "\t<loginURL value=\"https://example.com/login\"/>\n"
+    "\t<playGamekeyWord value=\"client=pc\"/>\n"
+    "\t<clientName value=\"Other Game\"/>\n"
+    "</microClient>\n";
+
+// A built shell in small: the shell's resources with an icon group 103 of
+// one image, and a launch block.
+Bytes MakeShell(PeKind kind) {
+    std::vector<Resource> resources = ShellResources("PK old package");
+    Bytes group(6 + 14, 0);
+    StoreLe16(group.data() + 2, 1);
+    StoreLe16(group.data() + 4, 1);
+    group[6] = 16;
+    group[7] = 16;
+    StoreLe32(group.data() + 6 + 8, 4);
+    StoreLe16(group.data() + 6 + 12, 1);
+    resources.push_back(MakeResource(kGroupIcon, ResourceKey::Number(103), 1033, std::string(group.begin(), group.end())));
+    resources.push_back(MakeResource(kIcon, ResourceKey::Number(1), 1033, "icon"));
+    Bytes shell = MakeImage(kind, false, resources).bytes;
+    const std::string block = std::string("http://old/login|http://old/service") + '\0';
+    shell.insert(shell.end(), block.begin(), block.end());
+    return shell;
+}
+
+// A folder with a shell, a copy of the shipped skin, settings and an icon.
+struct Inputs {
+    TempDir dir;
+    std::string shell = dir / "MicroClient.exe";
+    std::string skin = dir / "skin";
+    std::string settings = dir / "settings.xml";
+    std::string icon = dir / "game.ico";
+    std::string output = dir / "branded.exe";
+
+    explicit Inputs(PeKind kind = PeKind::Pe32) {
+        REQUIRE(WriteFileBytes(shell, MakeShell(kind)));
+        fs::copy(fs::path(MC_SOURCE_DIR) / "skin", skin, fs::copy_options::recursive);
+        REQUIRE(WriteFileText(settings, kSettings));
+        REQUIRE(WriteFileBytes(icon, MakeIcoFile({16, 32, 48}, 0xFF2080C0)));
+    }
+    std::string SkinFile(const std::string& name) const { return (fs::path(skin) / name).string(); }
+    std::vector<std::string> Everything() const {
+        return {"brand", "--skin", skin, "--settings", settings, "--icon", icon, "--login", "http://new/login",
+                "--service", "http://new/service", "-o", output, shell};
+    }
+};
+
+Image ReadImage(const std::string& path) {
+    Image image;
+    image.bytes = ReadFileBytes(path);
+    REQUIRE(ReadPeImage(image.bytes.data(), image.bytes.size(), image.info) == PeStatus::Ok);
+    return image;
+}
+
+std::string BlockOf(const Image& image) {
+    return std::string(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.info.dataEnd), image.bytes.end());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    REQUIRE_MESSAGE(at != std::string::npos, from);
+    return text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+TEST_CASE("brand replaces skin, settings, icon and addresses of either kind of shell and keeps every other byte") {
+    for (PeKind kind : kBothPeKinds) {
+        CAPTURE(PeKindText(kind));
+        Inputs in(kind);
+        const Bytes inputBefore = ReadFileBytes(in.shell);
+        const Run run = Pack(in.Everything());
+        INFO(run.err);
+        REQUIRE(run.exit == PackExit::Ok);
+        CHECK(ReadFileBytes(in.shell) == inputBefore);
+
+        const Image original = ReadImage(in.shell);
+        const Image branded = ReadImage(in.output);
+        CHECK(branded.info.kind == kind);
+        // Code and relocations are where they were, byte for byte.
+        CHECK(SectionBytes(branded, kTextRva) == SectionBytes(original, kTextRva));
+        CHECK(SectionBytes(branded, kRelocRva) == SectionBytes(original, kRelocRva));
+        CHECK(BlockOf(branded) == std::string("http://new/login|http://new/service") + '\0');
+        const uint64_t checksumAt = branded.info.OptionalHeaderOffset() + pe::kCheckSumOffset;
+        CHECK(LoadLe32(branded.bytes.data() + checksumAt) == PeChecksum(branded.bytes, checksumAt));
+
+        const std::vector<Resource> before = ResourcesOf(original);
+        const std::vector<Resource> after = ResourcesOf(branded);
+        // The skin package is what `mc-pack skin` makes of the folder.
+        REQUIRE(Pack({"skin", in.skin, "-o", in.dir / "skin.zip"}).exit == PackExit::Ok);
+        const Resource* skin = FindResource(after, kZipRes, ResourceKey::Number(101), 1033);
+        REQUIRE(skin != nullptr);
+        CHECK(skin->data == ReadFileBytes(in.dir / "skin.zip"));
+        const Resource* settings = FindResource(after, kXml, ResourceKey::Number(104), 1033);
+        REQUIRE(settings != nullptr);
+        CHECK(std::string(settings->data.begin(), settings->data.end()) == kSettings);
+        // The icon group names the new images, whose bytes are the file's.
+        const Resource* group = FindResource(after, kGroupIcon, ResourceKey::Number(103), 1033);
+        REQUIRE(group != nullptr);
+        const ByteView groupBytes(group->data.data(), group->data.size());
+        REQUIRE(groupBytes.U16(4) == 3);
+        const Bytes ico = ReadFileBytes(in.icon);
+        for (uint16_t i = 0; i < 3; ++i) {
+            const uint16_t id = groupBytes.U16(6 + 14 * i + 12);
+            const Resource* image = FindResource(after, kIcon, ResourceKey::Number(id), 1033);
+            REQUIRE(image != nullptr);
+            const uint32_t size = LoadLe32(ico.data() + 6 + 16 * i + 8), offset = LoadLe32(ico.data() + 6 + 16 * i + 12);
+            CHECK(image->data == Bytes(ico.begin() + offset, ico.begin() + offset + size));
+        }
+        // Exactly the old icon image went; menu and manifest are as they were.
+        CHECK(after.size() == before.size() + 2);
+        for (const Resource& resource : before) {
+            if (resource.type == kZipRes || resource.type == kXml || resource.type == kGroupIcon ||
+                resource.type == kIcon)
+                continue;
+            const Resource* kept = FindResource(after, resource.type, resource.name, resource.language);
+            REQUIRE(kept != nullptr);
+            CHECK(kept->data == resource.data);
+        }
+        // Nothing but the inputs and the output is left in the folder.
+        CHECK(in.dir.Entries() ==
+              std::vector<std::string>{"MicroClient.exe", "branded.exe", "game.ico", "settings.xml", "skin", "skin.zip"});
+    }
+}
+
+TEST_CASE("without addresses brand carries the shell's launch block over, and an unbranded resource stays") {
+    Inputs in;
+    const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+    INFO(run.err);
+    REQUIRE(run.exit == PackExit::Ok);
+    const Image original = ReadImage(in.shell);
+    const Image branded = ReadImage(in.output);
+    CHECK(BlockOf(branded) == BlockOf(original));
+    const std::vector<Resource> before = ResourcesOf(original);
+    const std::vector<Resource> after = ResourcesOf(branded);
+    CHECK(FindResource(after, kZipRes, ResourceKey::Number(101), 1033)->data ==
+          FindResource(before, kZipRes, ResourceKey::Number(101), 1033)->data);
+    CHECK(FindResource(after, kGroupIcon, ResourceKey::Number(103), 1033)->data ==
+          FindResource(before, kGroupIcon, ResourceKey::Number(103), 1033)->data);
+
+    // --in-place brands the input itself the same way.
+    REQUIRE(Pack({"brand", "--settings", in.settings, "--in-place", in.shell}).exit == PackExit::Ok);
+    CHECK(ReadFileBytes(in.shell) == ReadFileBytes(in.output));
+}
+
+TEST_CASE("settings keys the shell does not know or does not find are warnings with what the shell will do") {
+    Inputs in;
+    std::string settings = Replace(kSettings, "\t<loginURL value=\"https://example.com/login\"/>\n", "");
+    settings = Replace(settings, "<clientName", "<colour value=\"red\"/>\n\t<clientName");
+    WriteFileText(in.settings, settings);
+    const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+    CHECK(run.exit == PackExit::Ok);
+    CHECK(run.err.find("warning: " + in.settings + ": colour is not a setting of the shell; it is ignored") !=
+          std::string::npos);
+    CHECK(run.err.find("loginURL is not set; the shell uses empty") != std::string::npos);
+}
+
+TEST_CASE("what would give players a broken shell is refused with the file and what is wrong, and nothing is written") {
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&)> bend;
+        PackExit exit;
+        std::vector<std::string> said;   // parts of the error message
+    };
+    const Case cases[] = {
+        {"a layout that does not read",
+         [](Inputs& in) {
+             WriteFileText(in.SkinFile("loginWebWnd.xml"), "<?xml version=\"1.0\"?>\n<Window>\n  <VerticalLayout>\n</Window>\n");
+         },
+         PackExit::Refused, {"loginWebWnd.xml", "does not read, line 4"}},
+        {"a layout whose root builds nothing",
+         [](Inputs& in) { WriteFileText(in.SkinFile("login.xml"), "<Window><Nothing /></Window>"); },
+         PackExit::Refused, {"login.xml", "builds no control"}},
+        {"a shipped layout missing from the package",
+         [](Inputs& in) {
+             WriteFileText(in.SkinFile("package.txt"),
+                           Replace(ReadFileText(in.SkinFile("package.txt")), "playGameWindow.xml\n", ""));
+         },
+         PackExit::Refused, {"holds no playGameWindow.xml", "加载资源文件失败"}},
+        {"an image a layout names that is not packed",
+         [](Inputs& in) {
+             WriteFileText(in.SkinFile("login.xml"),
+                           Replace(ReadFileText(in.SkinFile("login.xml")), "close_n.png", "close_gone.png"));
+         },
+         PackExit::Refused, {"login.xml names the image close_gone.png", "add close_gone.png"}},
+        {"an image that does not decode",
+         [](Inputs& in) { WriteFileText(in.SkinFile("close_h.png"), "not a picture"); },
+         PackExit::Refused, {"close_h.png", "does not decode"}},
+        {"package.txt naming a file that is not there",
+         [](Inputs& in) { WriteFileText(in.SkinFile("package.txt"), ReadFileText(in.SkinFile("package.txt")) + "extra.png\n"); },
+         PackExit::Refused, {"extra.png"}},
+        {"settings that do not read",
+         [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "</microClient>", "</microClient")); },
+         PackExit::Refused, {"settings.xml does not read, line 11"}},
+        {"a size that is not two numbers",
+         [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "800,500", "800")); },
+         PackExit::Refused, {"loginFrameSize is \"800\", which the shell reads as 800, 0", "two numbers"}},
+        {"a rectangle with a fifth number",
+         [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "10,20,790,480", "10,20,790,480,5")); },
+         PackExit::Refused, {"loginWebRect", "four numbers"}},
+        {"an empty clientName",
+         [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "Other Game", "")); },
+         PackExit::Refused, {"clientName is empty"}},
+        {"a clientName holding a backslash",
+         [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "Other Game", "Other\\Game")); },
+         PackExit::Refused, {"backslash"}},
+        {"an icon without a 16 by 16 image",
+         [](Inputs& in) { WriteFileBytes(in.icon, MakeIcoFile({32, 48}, 0xFF000000)); },
+         PackExit::Refused, {"game.ico has no 16 by 16 image"}},
+        {"an icon without a 32 by 32 image",
+         [](Inputs& in) { WriteFileBytes(in.icon, MakeIcoFile({16}, 0xFF000000)); },
+         PackExit::Refused, {"game.ico has no 32 by 32 image"}},
+        {"a file that is no icon",
+         [](Inputs& in) { WriteFileText(in.icon, "GIF89a"); },
+         PackExit::Refused, {"game.ico is not a valid icon"}},
+        {"a signed shell",
+         [](Inputs& in) {
+             // A certificate table at the end of the image, as a signing tool writes it.
+             Bytes shell = MakeShell(PeKind::Pe32);
+             PeImageInfo info;
+             REQUIRE(ReadPeImage(shell.data(), shell.size(), info) == PeStatus::Ok);
+             shell.resize(info.dataEnd);
+             const uint64_t table = info.OptionalHeaderOffset() + pe::kDirectoriesOffset32 +
+                                    pe::kSecurityDirectory * pe::kDirectoryEntrySize;
+             StoreLe32(shell.data() + table, static_cast<uint32_t>(shell.size()));
+             StoreLe32(shell.data() + table + 4, 16);
+             shell.resize(shell.size() + 16, 0);
+             WriteFileBytes(in.shell, shell);
+         },
+         PackExit::Signed, {"signed"}},
+        {"an output that is a folder",
+         [](Inputs& in) { fs::create_directory(in.output); },
+         PackExit::Io, {"branded.exe"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        c.bend(in);
+        const bool outputExisted = fs::exists(in.output);
+        const Bytes input = ReadFileBytes(in.shell);
+        const Run run = Pack(in.Everything());
+        CAPTURE(run.err);
+        CHECK(run.exit == c.exit);
+        for (const std::string& said : c.said) CHECK(run.err.find(said) != std::string::npos);
+        CHECK(run.out.empty());
+        // No output, no temporary file, the input as it was.
+        CHECK(fs::exists(in.output) == outputExisted);
+        if (outputExisted) CHECK(fs::is_directory(in.output));
+        std::vector<std::string> left = {"MicroClient.exe", "game.ico", "settings.xml", "skin"};
+        if (outputExisted) left.insert(left.begin() + 1, "branded.exe");
+        CHECK(in.dir.Entries() == left);
+        CHECK(ReadFileBytes(in.shell) == input);
+    }
+}
+
+TEST_CASE("brand's command line: addresses come in pairs, something must be replaced, one output") {
+    Inputs in;
+    const std::vector<std::vector<std::string>> lines = {
+        {"brand", "--login", "http://a", "-o", in.output, in.shell},
+        {"brand", "--service", "http://a", "-o", in.output, in.shell},
+        {"brand", "-o", in.output, in.shell},
+        {"brand", "--settings", in.settings, in.shell},
+        {"brand", "--settings", in.settings, "--in-place", "-o", in.output, in.shell},
+        {"brand", "--settings", in.settings, "-o", in.shell, in.shell},
+        {"brand", "--colour", "red", "-o", in.output, in.shell},
+    };
+    for (const auto& line : lines) {
+        const Run run = Pack(line);
+        CAPTURE(run.err);
+        CHECK(run.exit == PackExit::Usage);
+        CHECK_FALSE(fs::exists(in.output));
+    }
+}
