@@ -2,36 +2,12 @@
 // it into a painter that draws nothing, hit-tests it and presses what it finds.
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <string>
-
 #include "toolkit/core/control_host.h"
 #include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/headless_host.h"
 #include "toolkit/core/hit_test.h"
 
 namespace {
-
-class QuietHost : public IControlHost {
-public:
-    int GetFontHeight(int) const override { return 14; }
-    void Invalidate(const UIRect&) override {}
-    void NeedUpdate() override {}
-    void SendNotify(CControlUI*, const wchar_t*) override {}
-    void AddDefaultAttributeList(const wchar_t* elementName, const wchar_t* list) override {
-        m_defaults[elementName] = list;
-    }
-    const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override {
-        auto it = m_defaults.find(elementName);
-        return it == m_defaults.end() ? nullptr : it->second.c_str();
-    }
-    void SetWindowAttribute(const wchar_t*, const wchar_t*) override {}
-    void AddFont(const UIFontRequest&) override {}
-    void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
-    CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
-
-private:
-    std::map<std::wstring, std::wstring> m_defaults;
-};
 
 class NullRender : public IRenderContext {
 public:
@@ -44,7 +20,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QuietHost host;
+    CHeadlessHost host;
     CControlUI* root = CDialogBuilder().Create(data, size, &host);
     if (!root) return 0;
     NullRender render;

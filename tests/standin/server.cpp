@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/support/fake_browser.h"
-#include "tests/support/owned.h"
+#include "toolkit/win32/scoped_win.h"
 #include "tests/support/standin_protocol.h"
 
 namespace {
@@ -88,7 +88,7 @@ LRESULT CALLBACK ScriptedBrowser::WindowProc(HWND window, UINT msg, WPARAM wPara
 LRESULT ScriptedBrowser::OnCommand(HWND reply, const COPYDATASTRUCT& data) {
     // What the command sets off may release the browser (a window closed
     // from an event handler): it stays alive until the command is done.
-    const ComRef<IOleObject> self = ComRef<IOleObject>::Share(this);
+    const ScopedComPtr<IOleObject> self = ScopedComPtr<IOleObject>::Share(this);
     const HWND window = InPlaceWindow();
     LRESULT result = 0;
     switch (data.dwData) {
@@ -132,7 +132,7 @@ void ScriptedBrowser::Paint(HWND window) {
     HDC dc = ::BeginPaint(window, &paint);
     RECT client = {};
     ::GetClientRect(window, &client);
-    const OwnedGdiObject background(::CreateSolidBrush(kPageColour));
+    const ScopedBrush background(::CreateSolidBrush(kPageColour));
     ::FillRect(dc, &client, static_cast<HBRUSH>(background.Get()));
     const std::wstring text = L"Stand-in browser\n\nAddress: " + Location() + L"\nDocument title: " +
                               (m_title.empty() ? std::wstring(L"(none)") : m_title);

@@ -204,7 +204,7 @@ STDMETHODIMP FakeBrowser::FindConnectionPoint(REFIID iid, IConnectionPoint** poi
 
 STDMETHODIMP FakeBrowser::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink || !cookie) return E_POINTER;
-    ComRef<IDispatch> events;
+    ScopedComPtr<IDispatch> events;
     if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, events.PutVoid())) || !events) {
         return CONNECT_E_CANNOTCONNECT;
     }
@@ -272,7 +272,7 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
     VARIANT args[] = {cancelRef,          MakeVariantRef(&empty), MakeVariantRef(&empty), MakeVariantRef(&empty),
                       MakeVariantRef(&empty), MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
     // A handler may take the browser down (a window closed from the event).
-    const ComRef<IWebBrowser2> self = ComRef<IWebBrowser2>::Share(this);
+    const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
     Fire(DISPID_BEFORENAVIGATE2, args, 7);
     VariantClear(&address);
     const bool wasCancelled = cancel == VARIANT_TRUE;
@@ -285,7 +285,7 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
 }
 
 void FakeBrowser::CompleteNavigation(const wchar_t* title) {
-    const ComRef<IWebBrowser2> self = ComRef<IWebBrowser2>::Share(this);
+    const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
     SetDocument(new FakeDocument(title));
     const std::wstring location = m_location;
     FireNavigateComplete2(location.c_str());
@@ -306,7 +306,7 @@ STDMETHODIMP FakeBrowserFactory::CreateInstance(IUnknown* outer, REFIID iid, voi
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    const ComRef<IOleObject> browser = ComRef<IOleObject>::Adopt(NewBrowser());
+    const ScopedComPtr<IOleObject> browser = ScopedComPtr<IOleObject>(NewBrowser());
     const HRESULT hr = browser->QueryInterface(iid, out);
     if (SUCCEEDED(hr)) OnCreated(static_cast<FakeBrowser*>(browser.Get()));
     return hr;
@@ -325,5 +325,5 @@ FakeBrowserClass::~FakeBrowserClass() {
 }
 
 void FakeBrowserClass::OnCreated(FakeBrowser* browser) {
-    m_created.push_back(ComRef<IOleObject>::Share(browser));
+    m_created.push_back(ScopedComPtr<IOleObject>::Share(browser));
 }

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "tests/support/com_stubs.h"
-#include "tests/support/owned.h"
+#include "toolkit/win32/scoped_win.h"
 
 // IUnknown for an object of one or more interfaces: reference counting, and
 // QueryInterface through the object's own Find.
@@ -174,7 +174,7 @@ protected:
 private:
     struct Sink {
         DWORD cookie;
-        ComRef<IDispatch> events;
+        ScopedComPtr<IDispatch> events;
     };
 
     void* Find(REFIID iid);
@@ -234,5 +234,5 @@ protected:
 private:
     bool m_browserInterface;
     DWORD m_cookie = 0;
-    std::vector<ComRef<IOleObject>> m_created;
+    std::vector<ScopedComPtr<IOleObject>> m_created;
 };

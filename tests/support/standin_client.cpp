@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "tests/support/owned.h"
+#include "toolkit/win32/scoped_win.h"
 #include "tests/support/standin_protocol.h"
 
 namespace standin {
@@ -78,7 +78,7 @@ bool Complete(HWND browser, const std::wstring& title) {
 
 bool ReadCallsText(HWND browser, std::wstring& text) {
     if (!RegisterReplyClass()) return false;
-    OwnedWindow reply(::CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    ScopedWindow reply(::CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         ::GetModuleHandleW(nullptr), nullptr));
     if (!reply) return false;
     std::wstring answer;

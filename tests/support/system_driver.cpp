@@ -1,7 +1,7 @@
 #include "tests/support/system_driver.h"
 
 #include "tests/support/message_pump.h"
-#include "tests/support/owned.h"
+#include "toolkit/win32/scoped_win.h"
 
 namespace systest {
 
@@ -172,9 +172,9 @@ Pixels CaptureClientArea(HWND window, const RECT& area) {
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return pixels;
-    WindowDc source(window);
+    ScopedWindowDC source(window);
     if (source.Get() == nullptr) return pixels;
-    OwnedMemoryDc memory(::CreateCompatibleDC(source.Get()));
+    ScopedMemoryDC memory(::CreateCompatibleDC(source.Get()));
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -183,13 +183,14 @@ Pixels CaptureClientArea(HWND window, const RECT& area) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    OwnedGdiObject bitmap(::CreateDIBSection(source.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ScopedBitmap bitmap(::CreateDIBSection(source.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !bitmap || bits == nullptr) return pixels;
-    const HGDIOBJ old = ::SelectObject(memory.Get(), bitmap.Get());
-    const bool copied =
-        ::BitBlt(memory.Get(), 0, 0, width, height, source.Get(), area.left, area.top, SRCCOPY) != FALSE;
-    ::GdiFlush();
-    ::SelectObject(memory.Get(), old);
+    bool copied = false;
+    {
+        const ScopedSelectObject selected(memory.Get(), bitmap.Get());
+        copied = ::BitBlt(memory.Get(), 0, 0, width, height, source.Get(), area.left, area.top, SRCCOPY) != FALSE;
+        ::GdiFlush();
+    }
     if (!copied) return pixels;
     const auto* first = static_cast<const uint32_t*>(bits);
     pixels.width = width;

@@ -1,7 +1,8 @@
 #include "toolkit/win32/message_loop.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "toolkit/core/pointer_list.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ struct LoopState {
 LoopState& State() {
     static LoopState state;
     return state;
-}
-
-template <typename T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-template <typename T>
-void AddOnce(std::vector<T*>& list, T* item) {
-    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
 bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }

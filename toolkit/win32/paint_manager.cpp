@@ -6,6 +6,7 @@
 
 #include "toolkit/core/control.h"
 #include "toolkit/core/int_list.h"
+#include "toolkit/core/pointer_list.h"
 #include "toolkit/win32/activex.h"
 #include "toolkit/win32/message_loop.h"
 #include "toolkit/win32/module.h"
@@ -14,16 +15,6 @@
 #include "toolkit/win32/web_browser.h"
 
 namespace {
-
-template <typename T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-template <typename T>
-void AddOnce(std::vector<T*>& list, T* item) {
-    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
 
 UIPoint ToUIPoint(POINT p) { return UIPoint{p.x, p.y}; }
 

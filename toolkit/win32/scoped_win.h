@@ -133,6 +133,23 @@ using ScopedBrush = ScopedGdiObj<HBRUSH>;
 // first: a ScopedSelectObject declared after the DC's holder does that.
 using ScopedMemoryDC = ScopedHandle<HDC, &::DeleteDC, CountedGdiHandle>;
 
+// The device context of a window (or of the screen, for a null window),
+// given back with ReleaseDC.
+class ScopedWindowDC {
+public:
+    explicit ScopedWindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+    ~ScopedWindowDC() {
+        if (m_dc != nullptr) ::ReleaseDC(m_window, m_dc);
+    }
+    ScopedWindowDC(const ScopedWindowDC&) = delete;
+    ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+    HDC Get() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
 // Selects `object` into `dc` for the length of a scope and then selects back
 // what was there before. Nothing is selected, nor restored, with a null DC
 // or object, or when GDI refuses the object.

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "toolkit/core/control.h"
-#include "toolkit/core/control_host.h"
 #include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/headless_host.h"
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
@@ -32,30 +32,6 @@ BrandCheck Refuse(std::string why, std::string todo) {
     check.todo = std::move(todo);
     return check;
 }
-
-// A window for the builder that asks nothing of the platform and records
-// the images that Image elements name.
-class CheckingHost : public IControlHost {
-public:
-    int GetFontHeight(int) const override { return 12; }
-    void Invalidate(const UIRect&) override {}
-    void NeedUpdate() override {}
-    void SendNotify(CControlUI*, const wchar_t*) override {}
-    void AddDefaultAttributeList(const wchar_t* elementName, const wchar_t* list) override {
-        m_defaults[elementName != nullptr ? elementName : L""] = list != nullptr ? list : L"";
-    }
-    const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override {
-        auto found = m_defaults.find(elementName != nullptr ? elementName : L"");
-        return found == m_defaults.end() ? nullptr : found->second.c_str();
-    }
-    void SetWindowAttribute(const wchar_t*, const wchar_t*) override {}
-    void AddFont(const UIFontRequest&) override {}
-    void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
-    CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
-
-private:
-    std::map<std::wstring, std::wstring> m_defaults;
-};
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -100,7 +76,7 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
                           std::to_string(LineOfWideOffset(text, result.offset)) + ": " + result.Description(),
                       "mend the markup at that line; the shell would show \"加载资源文件失败\" and end");
     }
-    CheckingHost host;
+    CHeadlessHost host;
     std::unique_ptr<CControlUI> root(CDialogBuilder().Create(markup, &host));
     if (!root)
         return Refuse(source + ": the layout " + entry + " builds no control: its root element holds no element "
