@@ -264,6 +264,14 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
              WriteFileBytes(in.shell, shell);
          },
          PackExit::Signed, {"signed"}},
+        {"other data than a launch block after the image",
+         [](Inputs& in) {
+             Bytes shell = ReadFileBytes(in.shell);
+             const std::string archive = std::string("PK\x03\x04", 4) + std::string(300, '\x01');
+             shell.insert(shell.end(), archive.begin(), archive.end());
+             WriteFileBytes(in.shell, shell);
+         },
+         PackExit::TrailingData, {"not a launch block"}},
         {"an output that is a folder",
          [](Inputs& in) { fs::create_directory(in.output); },
          PackExit::Io, {"branded.exe"}},
