@@ -71,16 +71,25 @@ set(MC_SKIN_DIR ${CMAKE_SOURCE_DIR}/skin CACHE PATH "Folder with the skin layout
 set(MC_SETTINGS_FILE ${CMAKE_SOURCE_DIR}/resources/settings.xml CACHE FILEPATH "Settings text compiled in as resource 104")
 find_program(MC_PYTHON NAMES python3 REQUIRED)
 
-# mc_add_skin_package(OUTPUT zip SKIN_DIR dir): packs a skin folder into a ZIP
-# archive with the entries of its package.txt, in that order.
+include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
+
+# mc_add_skin_package(OUTPUT zip SKIN_DIR dir TARGET name): packs a skin
+# folder into a ZIP archive with the entries of its package.txt, in that
+# order, with mc-pack's skin command run on this machine, and makes a target
+# of the given name for it. A new mc-pack repacks.
 function(mc_add_skin_package)
-    cmake_parse_arguments(P "" "OUTPUT;SKIN_DIR" "" ${ARGN})
+    cmake_parse_arguments(P "" "OUTPUT;SKIN_DIR;TARGET" "" ${ARGN})
+    mc_pack_host_tool(pack)
     file(GLOB skin_files CONFIGURE_DEPENDS ${P_SKIN_DIR}/*)
     add_custom_command(OUTPUT ${P_OUTPUT}
-        COMMAND ${MC_PYTHON} ${CMAKE_SOURCE_DIR}/tools/skinpack/skinpack.py
-                --skin ${P_SKIN_DIR} --order ${P_SKIN_DIR}/package.txt --out ${P_OUTPUT}
-        DEPENDS ${skin_files} ${CMAKE_SOURCE_DIR}/tools/skinpack/skinpack.py
-        COMMENT "Packing skin ${P_SKIN_DIR}")
+        COMMAND ${pack} skin ${P_SKIN_DIR} -o ${P_OUTPUT}
+        DEPENDS ${skin_files} ${pack}
+        COMMENT "Packing skin ${P_SKIN_DIR}"
+        VERBATIM)
+    add_custom_target(${P_TARGET} DEPENDS ${P_OUTPUT})
+    # The tool is built by its own target first: two targets building it at
+    # once would race.
+    add_dependencies(${P_TARGET} mc_pack_host)
 endfunction()
 
 set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
@@ -89,8 +98,7 @@ set(MC_SKIN_PACKAGE ${CMAKE_BINARY_DIR}/skin.zip)
 # refuses to start a program whose manifest says x86.
 set(MC_MANIFEST ${CMAKE_BINARY_DIR}/MicroClient.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/resources/MicroClient.manifest.in ${MC_MANIFEST} @ONLY)
-mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR})
-add_custom_target(mc_skin_package DEPENDS ${MC_SKIN_PACKAGE})
+mc_add_skin_package(OUTPUT ${MC_SKIN_PACKAGE} SKIN_DIR ${MC_SKIN_DIR} TARGET mc_skin_package)
 
 # mc_add_shell_resources(target [SETTINGS file] [SKIN_PACKAGE zip]): compiles
 # the shell's resources (settings, skin package, icon, menu, manifest,
@@ -116,8 +124,6 @@ function(mc_add_shell_resources target)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
         "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${MC_MANIFEST}")
 endfunction()
-
-include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
 
 # mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip] [LOGIN url] [SERVICE url]):
 # one build of the shell with its own settings text and skin package compiled

@@ -2,10 +2,13 @@
 """Checks of the shipped skin: the package the packer makes from it, the
 bytes of the three layouts, the images and the program icon.
 
-usage: check_skin.py [--skin DIR] [--icon FILE] [--generated DIR] [unittest options]
-Defaults are the repository's skin/ folder and resources/app.ico. With
---generated, the images and icon that the artwork generator just wrote into
-DIR must match the committed ones (a stale committed picture fails).
+usage: check_skin.py [--pack MC_PACK] [--skin DIR] [--icon FILE] [--generated DIR]
+                     [unittest options]
+MC_PACK is the mc-pack program whose skin command the package tests run;
+without it they fail. Defaults are the repository's skin/ folder and
+resources/app.ico. With --generated, the images and icon that the artwork
+generator just wrote into DIR must match the committed ones (a stale
+committed picture fails).
 """
 
 import argparse
@@ -20,7 +23,7 @@ import zipfile
 import zlib
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PACKER = os.path.join(REPO, "tools", "skinpack", "skinpack.py")
+PACKER = None
 SKIN = os.path.join(REPO, "skin")
 ICON = os.path.join(REPO, "resources", "app.ico")
 GENERATED = None
@@ -117,9 +120,15 @@ def write_bytes(path, data):
         handle.write(data)
 
 
+# mc-pack's exit code when it refuses a skin folder or its order file.
+PACKER_REFUSED = 9
+
+
 def run_packer(skin, order, out):
-    return subprocess.run([sys.executable, PACKER, "--skin", skin, "--order", order, "--out", out],
-                          capture_output=True, text=True)
+    if PACKER is None:
+        raise AssertionError("no --pack MC_PACK given: the packer cannot be tested")
+    return subprocess.run([PACKER, "skin", skin, "--order", order, "-o", out], capture_output=True, text=True,
+                          errors="replace")
 
 
 def luminance(rgb):
@@ -192,18 +201,18 @@ class PackageTest(unittest.TestCase):
 
 class PackerErrorTest(unittest.TestCase):
     CASES = [
-        # (order file text, files present in the skin folder)
-        ("a.xml\nmissing.png\n", ["a.xml"]),
-        ("sub/a.xml\n", ["a.xml"]),
-        ("sub\\a.xml\n", ["a.xml"]),
-        ("..\n", ["a.xml"]),
-        ("a.xml\nA.XML\n", ["a.xml"]),
-        ("\n\n", ["a.xml"]),
-        ("\u00e4.xml\n", ["\u00e4.xml"]),
+        # (order file text, files present in the skin folder, part of the reason given)
+        ("a.xml\nmissing.png\n", ["a.xml"], "missing.png listed in"),
+        ("sub/a.xml\n", ["a.xml"], "not a plain file name"),
+        ("sub\\a.xml\n", ["a.xml"], "not a plain file name"),
+        ("..\n", ["a.xml"], "not a plain file name"),
+        ("a.xml\nA.XML\n", ["a.xml"], 'repeats "a.xml"'),
+        ("\n\n", ["a.xml"], "names no entry"),
+        ("\u00e4.xml\n", ["\u00e4.xml"], "not printable ASCII"),
     ]
 
     def test_bad_order_fails_and_leaves_output_untouched(self):
-        for order_text, files in self.CASES:
+        for order_text, files, reason in self.CASES:
             with self.subTest(order=order_text), tempfile.TemporaryDirectory() as temp:
                 skin = os.path.join(temp, "skin")
                 os.mkdir(skin)
@@ -214,8 +223,9 @@ class PackerErrorTest(unittest.TestCase):
                 out = os.path.join(temp, "out.zip")
                 write_bytes(out, b"previous")
                 result = run_packer(skin, order, out)
-                self.assertEqual(result.returncode, 1, result.stderr)
-                self.assertIn("skinpack:", result.stderr)
+                self.assertEqual(result.returncode, PACKER_REFUSED, result.stderr)
+                self.assertIn("mc-pack: error:", result.stderr)
+                self.assertIn(reason, result.stderr)
                 self.assertEqual(read_bytes(out), b"previous")
                 self.assertEqual(sorted(os.listdir(temp)), ["order.txt", "out.zip", "skin"])
 
@@ -573,12 +583,14 @@ class GeneratedTest(unittest.TestCase):
 
 
 def main():
-    global SKIN, ICON, GENERATED
+    global PACKER, SKIN, ICON, GENERATED
     parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--pack")
     parser.add_argument("--skin", default=SKIN)
     parser.add_argument("--icon", default=ICON)
     parser.add_argument("--generated")
     args, rest = parser.parse_known_args()
+    PACKER = os.path.abspath(args.pack) if args.pack else None
     SKIN, ICON = os.path.abspath(args.skin), os.path.abspath(args.icon)
     GENERATED = os.path.abspath(args.generated) if args.generated else None
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Build the skin package of the Win32 toolkit tests.
+"""Lay out the skin folder of the Win32 toolkit tests, for mc-pack to pack.
 
-usage: make_test_skin.py --layouts DIR --out ZIP
+usage: make_test_skin.py --layouts DIR --out FOLDER
 
-Every *.xml of DIR goes into the archive, deflated, under its file name. Two
-layouts are generated besides: "big_limit.xml" of exactly 4,194,304 bytes, the
-largest layout the toolkit accepts, and "big_over.xml", one byte longer.
+FOLDER is made afresh and receives every *.xml of DIR, two generated layouts
+and a package.txt naming them all: DIR's layouts in name order, then
+"big_limit.xml" of exactly 4,194,304 bytes, the largest layout the toolkit
+accepts, and "big_over.xml", one byte longer.
 """
 
 import argparse
 import os
-import zipfile
+import shutil
 
 LAYOUT_LIMIT = 4194304
 HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n<Window size="120,80"><Label name="big" text="big"/></Window>\n<!--'
@@ -26,27 +27,29 @@ def big_layout(size):
     return data
 
 
+def write_bytes(path, data):
+    with open(path, 'wb') as handle:
+        handle.write(data)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--layouts', required=True)
     parser.add_argument('--out', required=True)
     args = parser.parse_args()
 
-    entries = []
+    # Made afresh, so a layout removed from DIR does not linger.
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    names = []
     for name in sorted(os.listdir(args.layouts)):
         if name.endswith('.xml'):
-            with open(os.path.join(args.layouts, name), 'rb') as f:
-                entries.append((name, f.read()))
-    entries.append(('big_limit.xml', big_layout(LAYOUT_LIMIT)))
-    entries.append(('big_over.xml', big_layout(LAYOUT_LIMIT + 1)))
-
-    temporary = args.out + '.tmp'
-    with zipfile.ZipFile(temporary, 'w', zipfile.ZIP_DEFLATED) as archive:
-        for name, data in entries:
-            info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(info, data)
-    os.replace(temporary, args.out)
+            shutil.copyfile(os.path.join(args.layouts, name), os.path.join(args.out, name))
+            names.append(name)
+    for name, size in (('big_limit.xml', LAYOUT_LIMIT), ('big_over.xml', LAYOUT_LIMIT + 1)):
+        write_bytes(os.path.join(args.out, name), big_layout(size))
+        names.append(name)
+    write_bytes(os.path.join(args.out, 'package.txt'), ''.join(n + '\n' for n in names).encode('ascii'))
 
 
 if __name__ == '__main__':
