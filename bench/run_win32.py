@@ -19,7 +19,9 @@ RUN_TIMEOUT_S = 120
 STARTUP_GOAL = 1.5
 SIZE_GOAL_BYTES = 1.5 * 1024 * 1024
 EXTRA_PRIVATE_GOAL_BYTES = 10 * 1024 * 1024
-OBJDUMP = "i686-w64-mingw32-objdump"
+# The MinGW objdump that reads the image's kind: the 32-bit one reads PE32
+# only, the 64-bit one PE32+ only.
+OBJDUMPS = {0x014C: "i686-w64-mingw32-objdump", 0x8664: "x86_64-w64-mingw32-objdump"}
 # DLLs every Windows installation has; anything else would have to ship.
 SYSTEM_DLLS = {
     "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "gdiplus.dll", "kernel32.dll",
@@ -57,8 +59,18 @@ def goal_text(ratio, goal):
     return "goal <= %gx, met" % goal if ratio <= goal else "goal <= %gx, MISSED by %.2fx" % (goal, ratio - goal)
 
 
+def objdump_for(exe):
+    with open(exe, "rb") as f:
+        head = f.read(4096)
+    nt = int.from_bytes(head[0x3C:0x40], "little")
+    machine = int.from_bytes(head[nt + 4:nt + 6], "little")
+    if machine not in OBJDUMPS:
+        fail("%s: not an i386 or AMD64 image (machine 0x%04X)" % (exe, machine))
+    return OBJDUMPS[machine]
+
+
 def imported_dlls(exe):
-    dump = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True, check=True).stdout
+    dump = subprocess.run([objdump_for(exe), "-p", exe], capture_output=True, text=True, check=True).stdout
     return sorted({line.split(":", 1)[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line})
 
 
