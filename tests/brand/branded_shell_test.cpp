@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/support/files.h"
-#include "tests/support/owned.h"
 #include "tests/support/system_driver.h"
+#include "toolkit/win32/scoped_win.h"
 
 using namespace systest;
 
@@ -68,7 +68,7 @@ SIZE ClientSize(HWND window) {
 }
 
 bool MutexExists(const wchar_t* name) {
-    const OwnedHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, name));
+    const ScopedKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, name));
     return static_cast<bool>(mutex);
 }
 
