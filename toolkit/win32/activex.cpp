@@ -117,10 +117,8 @@ STDMETHODIMP CActiveXSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* par
     if (!m_owner) return DISP_E_MEMBERNOTFOUND;
     // The owner may be destroyed by what the call does (a window closed from
     // an event handler); hold the site so this frame stays valid.
-    AddRef();
-    const HRESULT hr = m_owner->OnSiteInvoke(id, params, result);
-    Release();
-    return hr;
+    const ScopedComPtr<CActiveXSite> hold = ScopedComPtr<CActiveXSite>::Share(this);
+    return m_owner->OnSiteInvoke(id, params, result);
 }
 
 // ---------------------------------------------------------------------------
