@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/started_shell.h"
 #include "tests/support/system_driver.h"
 #include "toolkit/win32/scoped_win.h"
 
@@ -38,22 +39,9 @@ const wchar_t kGameNavigation[] = L"http://127.0.0.1:9/start?brand=1";
 constexpr int kTrayIconSide = 16;
 constexpr DWORD kTrayWaitMs = 5000;
 
-// A started shell showing its login window and login page frame. The window
-// title is the same for every brand.
-struct Shell {
-    Process process;
-    HWND login = nullptr;
-    HWND frame = nullptr;
-
-    explicit Shell(const std::wstring& exe) {
-        REQUIRE(process.Start(exe));
-        login = WaitWindow(process.Id(), L"qelvo", L"Vantrel");
-        REQUIRE(login != nullptr);
-        frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
-        REQUIRE(frame != nullptr);
-        REQUIRE(WaitPainted(login));
-        REQUIRE(WaitPainted(frame));
-    }
+// A started shell showing its login window and login page frame.
+struct Shell : StartedShell {
+    using StartedShell::StartedShell;
 
     // Closing the login window ends the shell, handed off or not.
     void Close() {

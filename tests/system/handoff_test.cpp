@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/doctest_strings.h"
+#include "tests/support/started_shell.h"
 #include "tests/support/system_driver.h"
 
 using namespace systest;
@@ -37,18 +38,8 @@ constexpr int kRefreshFromRight = 108 - 13;
 constexpr int kButtonCentreY = 13;
 
 // A started shell showing its login window and login page frame.
-struct Shell {
-    Process process;
-    HWND login = nullptr;
-    HWND frame = nullptr;
-
-    explicit Shell(const wchar_t* exe = kHandoffShell) {
-        REQUIRE(process.Start(exe));
-        login = WaitWindow(process.Id(), L"qelvo", L"Vantrel");
-        REQUIRE(login != nullptr);
-        frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
-        REQUIRE(frame != nullptr);
-    }
+struct Shell : StartedShell {
+    explicit Shell(const wchar_t* exe = kHandoffShell) : StartedShell(exe, false) {}
 
     std::vector<HWND> GameWindows() const { return FindWindows(process.Id(), L"qelvo", L"qelvo"); }
 };

@@ -1,6 +1,7 @@
 // The login window and the login page frame of the real shell.
 #include <doctest/doctest.h>
 
+#include "tests/support/started_shell.h"
 #include "tests/support/system_driver.h"
 
 using namespace systest;
@@ -12,21 +13,7 @@ const RECT kLoginWebRect = {468, 247, 1069, 567};   // the shipped settings
 const POINT kCloseButtonCentre = {1082, 231};
 const POINT kMinButtonCentre = {1064, 231};
 
-struct Shell {
-    Process process;
-    HWND login = nullptr;
-    HWND frame = nullptr;
-
-    explicit Shell(const wchar_t* exe) {
-        REQUIRE(process.Start(exe));
-        login = WaitWindow(process.Id(), L"qelvo", L"Vantrel");
-        REQUIRE(login != nullptr);
-        frame = WaitWindow(process.Id(), L"qelvo", L"PiskWindow");
-        REQUIRE(frame != nullptr);
-        REQUIRE(WaitPainted(frame));
-        REQUIRE(WaitPainted(login));
-    }
-};
+using Shell = StartedShell;
 
 RECT WindowRect(HWND window) {
     RECT rc = {};
