@@ -16,48 +16,27 @@
 
 namespace {
 
-const ResourceKey kSkinType = ResourceKey::Name(u"ZIPRES");
-const ResourceKey kSkinId = ResourceKey::Number(101);
-const ResourceKey kSettingsType = ResourceKey::Name(u"XML");
-const ResourceKey kSettingsId = ResourceKey::Number(104);
-const ResourceKey kIconId = ResourceKey::Number(103);
-const ResourceKey kGroupIconType = ResourceKey::Number(restype::kGroupIcon);
-
+// What the operator gave: the files to put in and the addresses.
 struct BrandArgs {
-    std::string input, output, skin, settings, icon, login, service;
-    bool inPlace = false;
-    bool haveLogin = false, haveService = false;
+    std::string input, skin, settings, icon, login, service;
+    bool haveAddresses = false;
 };
 
-std::string ParseBrandArgs(const std::vector<std::string>& args, BrandArgs& parsed) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string* value = a == "--skin"       ? &parsed.skin
-                             : a == "--settings" ? &parsed.settings
-                             : a == "--icon"     ? &parsed.icon
-                             : a == "--login"    ? &parsed.login
-                             : a == "--service"  ? &parsed.service
-                             : (a == "-o" || a == "--output") ? &parsed.output
-                                                              : nullptr;
-        if (value != nullptr) {
-            if (i + 1 >= args.size()) return "option " + a + " needs a value";
-            *value = args[++i];
-            parsed.haveLogin |= a == "--login";
-            parsed.haveService |= a == "--service";
-        } else if (a == "--in-place") {
-            parsed.inPlace = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return "unknown option " + a;
-        } else if (parsed.input.empty()) {
-            parsed.input = a;
-        } else {
-            return "more than one input file: " + parsed.input + " and " + a;
-        }
-    }
+std::string ParseBrandArgs(const std::vector<std::string>& args, BrandArgs& parsed, CommandLine& line) {
+    std::string usage = ParseCommandLine(args, {"--skin", "--settings", "--icon", "--login", "--service", "-o"},
+                                         {"--in-place"}, "input file", line);
+    if (!usage.empty()) return usage;
+    parsed.input = line.operand;
+    parsed.skin = line.Value("--skin");
+    parsed.settings = line.Value("--settings");
+    parsed.icon = line.Value("--icon");
+    parsed.login = line.Value("--login");
+    parsed.service = line.Value("--service");
+    parsed.haveAddresses = line.Has("--login");
     if (parsed.input.empty()) return "brand needs an input file";
-    if (parsed.inPlace == !parsed.output.empty()) return "give either -o OUTPUT or --in-place";
-    if (parsed.haveLogin != parsed.haveService) return "give --login and --service together, or neither";
-    if (parsed.skin.empty() && parsed.settings.empty() && parsed.icon.empty() && !parsed.haveLogin)
+    if (line.flags.count("--in-place") == line.Has("-o")) return "give either -o OUTPUT or --in-place";
+    if (line.Has("--login") != line.Has("--service")) return "give --login and --service together, or neither";
+    if (parsed.skin.empty() && parsed.settings.empty() && parsed.icon.empty() && !parsed.haveAddresses)
         return "brand needs at least one of --skin, --settings, --icon, or --login with --service";
     return std::string();
 }
@@ -93,7 +72,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
             return Refuse(PackExit::Refused, why, "mend the skin folder " + a.skin + " and its package.txt");
         const BrandCheck check = CheckSkinPackage(package, a.skin);
         if (!check.ok) return Refused(check);
-        const StampCheck found = FindReplaced(resources, kSkinType, kSkinId, "skin package (resource 101)", target);
+        const StampCheck found = FindReplaced(resources, kSkinPackageType, kSkinPackageId, "skin package (resource 101)", target);
         if (found.exit != PackExit::Ok) return found;
         target->data = std::move(package);
     }
@@ -123,9 +102,9 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
                                   " image; the shell shows that size in the notification area and on its windows",
                               "give an icon with at least a 16 by 16 and a 32 by 32 image");
         }
-        const StampCheck found = FindReplaced(resources, kGroupIconType, kIconId, "icon (resource 103)", target);
+        const StampCheck found = FindReplaced(resources, kIconGroupType, kIconGroupId, "icon (resource 103)", target);
         if (found.exit != PackExit::Ok) return found;
-        ReplaceIconGroup(resources, kIconId, target->language, images);
+        ReplaceIconGroup(resources, kIconGroupId, target->language, images);
     }
     return StampCheck{};
 }
@@ -143,15 +122,12 @@ bool SameResources(std::vector<Resource> a, std::vector<Resource> b) {
 
 PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BrandArgs a;
-    const std::string usage = ParseBrandArgs(args, a);
+    CommandLine line;
+    const std::string usage = ParseBrandArgs(args, a, line);
     if (!usage.empty()) return UsageError(err, usage);
-    if (a.inPlace) a.output = a.input;
-    else if (IsSameFile(a.input, a.output))
-        return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
-                                  "name another output, or say --in-place to brand the input itself"));
-    std::string target;
-    const StampCheck output = OutputTarget(a.output, target);
-    if (output.exit != PackExit::Ok) return Report(err, output);
+    std::string output, target;
+    const StampCheck where = ShellOutput(line, "brand", output, target);
+    if (where.exit != PackExit::Ok) return Report(err, where);
 
     std::vector<uint8_t> file;
     PeImageInfo info;
@@ -162,7 +138,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     // The launch block: the new addresses, or the bytes the input carries.
     std::vector<uint8_t> block(file.begin() + info.dataEnd, file.end());
-    if (a.haveLogin) {
+    if (a.haveAddresses) {
         std::string text;
         const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
         if (addresses.exit != PackExit::Ok) return Report(err, addresses);
@@ -202,12 +178,9 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Report(err, Refuse(PackExit::VerifyFailed, "the branded image does not read back as built",
                                   "report this; nothing was written"));
 
-    std::string error;
-    const FileResult written = ReplaceThroughTemp(target, branded, a.input, error);
-    if (written != FileResult::Ok)
-        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io, error,
-                                  a.output + " was left as it was; check the disk and the folder's permissions"));
-    out << "branded " << a.output << " (" << PeKindText(brandedInfo.kind) << ", " << branded.size() << " bytes)";
+    const StampCheck written = WriteOutput(target, branded, a.input, output);
+    if (written.exit != PackExit::Ok) return Report(err, written);
+    out << "branded " << output << " (" << PeKindText(brandedInfo.kind) << ", " << branded.size() << " bytes)";
     if (!a.skin.empty()) out << ", skin from " << a.skin;
     if (!a.settings.empty()) out << ", settings from " << a.settings;
     if (!a.icon.empty()) out << ", icon from " << a.icon;
@@ -216,32 +189,21 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 PackExit Skin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string dir, order, output;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--order" || a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) return UsageError(err, "option " + a + " needs a value");
-            (a == "--order" ? order : output) = args[++i];
-        } else if (!a.empty() && a[0] == '-') {
-            return UsageError(err, "unknown option " + a);
-        } else if (dir.empty()) {
-            dir = a;
-        } else {
-            return UsageError(err, "more than one skin folder: " + dir + " and " + a);
-        }
-    }
-    if (dir.empty() || output.empty()) return UsageError(err, "skin needs a skin folder and -o OUTPUT");
+    CommandLine line;
+    std::string usage = ParseCommandLine(args, {"--order", "-o"}, {}, "skin folder", line);
+    if (usage.empty() && (line.operand.empty() || !line.Has("-o"))) usage = "skin needs a skin folder and -o OUTPUT";
+    if (!usage.empty()) return UsageError(err, usage);
+    const std::string& dir = line.operand;
+    const std::string output = line.Value("-o");
     std::string target;
     const StampCheck checked = OutputTarget(output, target);
     if (checked.exit != PackExit::Ok) return Report(err, checked);
     std::vector<uint8_t> package;
     std::string why;
-    if (!PackSkin(dir, order, package, why))
+    if (!PackSkin(dir, line.Value("--order"), package, why))
         return Report(err, Refuse(PackExit::Refused, why, "mend the skin folder and its order file"));
-    const FileResult written = ReplaceThroughTemp(target, package, std::string(), why);
-    if (written != FileResult::Ok)
-        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io, why,
-                                  output + " was left as it was; check the disk and the folder's permissions"));
+    const StampCheck written = WriteOutput(target, package, std::string(), output);
+    if (written.exit != PackExit::Ok) return Report(err, written);
     out << "packed " << dir << " into " << output << " (" << package.size() << " bytes)\n";
     return PackExit::Ok;
 }

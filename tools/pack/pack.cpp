@@ -107,38 +107,6 @@ bool IsEarlierBlock(const uint8_t* rest, size_t size) {
     return zero == size || zero + 1 == size;
 }
 
-struct StampArgs {
-    std::string login, service, input, output;
-    bool inPlace = false;
-    bool haveLogin = false, haveService = false;
-};
-
-// Fills args from the command line, or returns the usage error to show.
-std::string ParseStampArgs(const std::vector<std::string>& args, StampArgs& parsed) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--login" || a == "--service" || a == "-o" || a == "--output") {
-            if (!hasValue) return "option " + a + " needs a value";
-            const std::string& value = args[++i];
-            if (a == "--login") { parsed.login = value; parsed.haveLogin = true; }
-            else if (a == "--service") { parsed.service = value; parsed.haveService = true; }
-            else parsed.output = value;
-        } else if (a == "--in-place") {
-            parsed.inPlace = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return "unknown option " + a;
-        } else if (parsed.input.empty()) {
-            parsed.input = a;
-        } else {
-            return "more than one input file: " + parsed.input + " and " + a;
-        }
-    }
-    if (!parsed.haveLogin || !parsed.haveService) return "stamp needs both --login and --service";
-    if (parsed.input.empty()) return "stamp needs an input file";
-    if (parsed.inPlace == !parsed.output.empty()) return "give either -o OUTPUT or --in-place";
-    return std::string();
-}
 
 }  // namespace
 
@@ -200,20 +168,67 @@ StampCheck OutputTarget(const std::string& output, std::string& target) {
     return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
 }
 
+std::string CommandLine::Value(const std::string& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? std::string() : found->second;
+}
+
+std::string ParseCommandLine(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                             const std::set<std::string>& flags, const std::string& operandName,
+                             CommandLine& line) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& given = args[i];
+        const std::string a = given == "--output" ? "-o" : given;
+        if (valued.count(a)) {
+            if (i + 1 >= args.size()) return "option " + given + " needs a value";
+            line.values[a] = args[++i];
+        } else if (flags.count(a)) {
+            line.flags.insert(a);
+        } else if (!a.empty() && a[0] == '-') {
+            return "unknown option " + given;
+        } else if (line.operand.empty()) {
+            line.operand = a;
+        } else {
+            return "more than one " + operandName + ": " + line.operand + " and " + a;
+        }
+    }
+    return std::string();
+}
+
+StampCheck ShellOutput(const CommandLine& line, const std::string& verb, std::string& output, std::string& target) {
+    const std::string& input = line.operand;
+    const bool inPlace = line.flags.count("--in-place") != 0;
+    output = inPlace ? input : line.Value("-o");
+    if (!inPlace && IsSameFile(input, output))
+        return Refuse(PackExit::Usage, "the output " + output + " is the input file",
+                      "name another output, or say --in-place to " + verb + " the input itself");
+    return OutputTarget(output, target);
+}
+
+StampCheck WriteOutput(const std::string& target, const std::vector<uint8_t>& bytes,
+                       const std::string& permissionsFrom, const std::string& output) {
+    std::string error;
+    const FileResult written = ReplaceThroughTemp(target, bytes, permissionsFrom, error);
+    if (written == FileResult::Ok) return StampCheck{};
+    return Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io, error,
+                  output + " was left as it was; check the disk and the folder's permissions");
+}
+
 PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    StampArgs a;
-    const std::string usage = ParseStampArgs(args, a);
+    CommandLine line;
+    std::string usage = ParseCommandLine(args, {"--login", "--service", "-o"}, {"--in-place"}, "input file", line);
+    if (usage.empty() && (!line.Has("--login") || !line.Has("--service")))
+        usage = "stamp needs both --login and --service";
+    if (usage.empty() && line.operand.empty()) usage = "stamp needs an input file";
+    if (usage.empty() && line.flags.count("--in-place") == line.Has("-o")) usage = "give either -o OUTPUT or --in-place";
     if (!usage.empty()) return UsageError(err, usage);
-    if (a.inPlace) a.output = a.input;
-    else if (IsSameFile(a.input, a.output))
-        return Report(err, Refuse(PackExit::Usage, "the output " + a.output + " is the input file",
-                                  "name another output, or say --in-place to stamp the input itself"));
-    std::string target, error;
-    const StampCheck output = OutputTarget(a.output, target);
-    if (output.exit != PackExit::Ok) return Report(err, output);
+    const std::string& input = line.operand;
+    std::string output, target;
+    const StampCheck where = ShellOutput(line, "stamp", output, target);
+    if (where.exit != PackExit::Ok) return Report(err, where);
 
     std::string text;
-    const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
+    const StampCheck addresses = ComposeBlockText(line.Value("--login"), line.Value("--service"), text);
     if (addresses.exit != PackExit::Ok) return Report(err, addresses);
     if (HasHighBytes(text))
         err << "mc-pack: warning: the addresses hold bytes of 0x80 and above; the shell reads them in the "
@@ -221,25 +236,21 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     std::vector<uint8_t> file;
     PeImageInfo info;
-    const PackExit loaded = LoadImage(a.input, file, info, err);
+    const PackExit loaded = LoadImage(input, file, info, err);
     if (loaded != PackExit::Ok) return loaded;
     const StampCheck stampable = CheckStampable(file, info);
     if (stampable.exit != PackExit::Ok) return Report(err, stampable);
 
+    // Read the result the way the shell will before anything is written.
     const std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
-    const FileResult written = ReplaceThroughTemp(target, stamped, a.input, error);
-    if (written != FileResult::Ok)
-        return Report(err, Refuse(written == FileResult::Verify ? PackExit::VerifyFailed : PackExit::Io,
-                                  error, a.output + " was left as it was; check the disk and the folder's permissions"));
-
-    // Read the result back the way the shell will before calling it done.
-    std::vector<uint8_t> back;
-    PeImageInfo backInfo;
-    if (!ReadWholeFile(target, back, error) || ReadPeImage(back.data(), back.size(), backInfo) != PeStatus::Ok ||
-        ReadBlockText(back, backInfo.dataEnd) != text)
-        return Report(err, Refuse(PackExit::VerifyFailed, "the block read back from " + a.output + " is not the one written",
-                                  "do not ship " + a.output + "; stamp again from the unstamped build"));
-    out << "stamped " << a.output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";
+    PeImageInfo stampedInfo;
+    if (ReadPeImage(stamped.data(), stamped.size(), stampedInfo) != PeStatus::Ok ||
+        ReadBlockText(stamped, stampedInfo.dataEnd) != text)
+        return Report(err, Refuse(PackExit::VerifyFailed, "the stamped image does not read back with the block written",
+                                  "report this; nothing was written"));
+    const StampCheck written = WriteOutput(target, stamped, input, output);
+    if (written.exit != PackExit::Ok) return Report(err, written);
+    out << "stamped " << output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";
     return PackExit::Ok;
 }
 

@@ -3,12 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "resources/resource_ids.h"
 #include "toolkit/core/pe_image.h"
+#include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack.h"
+
+// The shell's resources that mc-pack reads and replaces.
+inline const ResourceKey kSkinPackageType = ResourceKey::Name(u"ZIPRES");
+inline const ResourceKey kSkinPackageId = ResourceKey::Number(MC_ID_SKIN_PACKAGE);
+inline const ResourceKey kSettingsType = ResourceKey::Name(u"XML");
+inline const ResourceKey kSettingsId = ResourceKey::Number(MC_ID_SETTINGS);
+inline const ResourceKey kIconGroupType = ResourceKey::Number(restype::kGroupIcon);
+inline const ResourceKey kIconGroupId = ResourceKey::Number(MC_ID_PROGRAM_ICON);
+
+// A command's line: options that take a value, flags, and one operand.
+// "--output" is read as "-o".
+struct CommandLine {
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    std::string operand;
+
+    bool Has(const std::string& option) const { return values.count(option) != 0; }
+    std::string Value(const std::string& option) const;
+};
+// Reads args[1...] into `line`, knowing the options `valued` and `flags`;
+// `operandName` names the operand in messages ("input file"). Returns the
+// usage error to show, or "".
+std::string ParseCommandLine(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                             const std::set<std::string>& flags, const std::string& operandName,
+                             CommandLine& line);
 
 StampCheck Refuse(PackExit exit, std::string why, std::string todo);
 // Prints "mc-pack: error: ..." and what to do; returns the refusal's exit code.
@@ -25,6 +54,14 @@ bool HasHighBytes(const std::string& text);
 // The output a command writes for the one the operator named (links
 // followed, non-files refused), or a refusal with exit code 2.
 StampCheck OutputTarget(const std::string& output, std::string& target);
+// The output of a command that writes a shell: INPUT itself with
+// --in-place, otherwise -o OUTPUT, which must not be the input. Sets
+// `output` to the path named and `target` to the file to write.
+StampCheck ShellOutput(const CommandLine& line, const std::string& verb, std::string& output, std::string& target);
+// Writes `bytes` to `target` through a temporary file; a refusal names
+// `output`, the path the operator gave.
+StampCheck WriteOutput(const std::string& target, const std::vector<uint8_t>& bytes,
+                       const std::string& permissionsFrom, const std::string& output);
 
 // The commands, each given the whole command line (args[0] is its name).
 PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -102,11 +102,11 @@ void PrintResources(std::ostream& out, const std::vector<uint8_t>& file, const P
         }
         out << "\n";
     }
-    if (const Resource* package = FindResource(resources, ResourceKey::Name(u"ZIPRES"), ResourceKey::Number(101)))
+    if (const Resource* package = FindResource(resources, kSkinPackageType, kSkinPackageId))
         PrintSkin(out, *package);
-    if (const Resource* settings = FindResource(resources, ResourceKey::Name(u"XML"), ResourceKey::Number(104)))
+    if (const Resource* settings = FindResource(resources, kSettingsType, kSettingsId))
         PrintSettings(out, *settings);
-    if (const Resource* icon = FindResource(resources, ResourceKey::Number(restype::kGroupIcon), ResourceKey::Number(103)))
+    if (const Resource* icon = FindResource(resources, kIconGroupType, kIconGroupId))
         PrintIcon(out, *icon);
 }
 
