@@ -82,7 +82,6 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
         return Refuse(source + ": the layout " + entry + " builds no control: its root element holds no element "
                           "the shell builds a control from",
                       "put the window's controls inside the layout's root element");
-    BrandCheck check;
     for (const std::wstring& image : PackageImagesOf(markup)) {
         const std::string name = Narrow(image);
         std::vector<uint8_t> bytes;
@@ -100,7 +99,7 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
                               DescribeImageStatus(status),
                           "give a PNG image of at most 16384 pixels a side");
     }
-    return check;
+    return BrandCheck{};
 }
 
 // The numbers an operator wrote: every run of digits with the sign before it.
@@ -181,7 +180,6 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
             return Refuse(source + ": the package holds no " + layout + "; without it players get \"加载资源文件失败\"",
                           std::string("add ") + layout + " to the skin folder and to its package.txt");
     }
-    BrandCheck all;
     for (int i = 0; i < archive.GetEntryCount(); ++i) {
         const std::string entry = archive.GetEntryName(i);
         std::string lower = entry;
@@ -190,7 +188,7 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
         BrandCheck layout = CheckLayout(archive, source, entry);
         if (!layout.ok) return layout;
     }
-    return all;
+    return BrandCheck{};
 }
 
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source) {
