@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-// The longest entry name the shell can find.
-constexpr size_t kMaxSkinEntryName = 255;
+#include "toolkit/core/zip_archive.h"
+
+// The longest entry name the shell can find: its reader looks up no longer one.
+constexpr size_t kMaxSkinEntryName = CZipArchive::kMaxNameChars;
 
 // The entry names of an order file's text: one per line, surrounding white
 // space and blank lines ignored.
