@@ -1,0 +1,200 @@
+#include "toolkit/core/resample.h"
+
+#include <doctest/doctest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// A premultiplied image built pixel by pixel, 0xAARRGGBB each (stored as
+// blue, green, red, alpha bytes, as the image cache keeps it).
+struct TestImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes;
+
+    TestImage(int32_t w, int32_t h, uint32_t fill = 0) : width(w), height(h), bytes(size_t(w) * size_t(h) * 4) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) Set(x, y, fill);
+    }
+    void Set(int32_t x, int32_t y, uint32_t argb) {
+        uint8_t* p = &bytes[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        p[0] = argb & 0xFF;
+        p[1] = (argb >> 8) & 0xFF;
+        p[2] = (argb >> 16) & 0xFF;
+        p[3] = argb >> 24;
+    }
+    uint32_t At(int32_t x, int32_t y) const {
+        const uint8_t* p = &bytes[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    PremultipliedView View() const { return PremultipliedView{bytes.data(), width, height, size_t(width) * 4}; }
+};
+
+TestImage Resample(const TestImage& in, const UIRect& part, int32_t w, int32_t h) {
+    TestImage out(w, h, 0xDEADBEEF);
+    REQUIRE(ResamplePremultiplied(in.View(), part, w, h, out.bytes.data(), size_t(w) * 4));
+    return out;
+}
+
+uint8_t Channel(uint32_t argb, int shift) { return static_cast<uint8_t>((argb >> shift) & 0xFF); }
+
+// No colour above alpha: what every premultiplied pixel must hold.
+bool IsPremultiplied(uint32_t argb) {
+    const uint8_t a = Channel(argb, 24);
+    return Channel(argb, 16) <= a && Channel(argb, 8) <= a && Channel(argb, 0) <= a;
+}
+
+struct Scaling {
+    int32_t fromW, fromH, toW, toH;
+};
+// 1.25, 1.5, 1.75 and 2 times up; 0.75 down (art drawn at twice the size
+// shown at 150%); odd sizes both ways.
+const Scaling kScalings[] = {{8, 8, 10, 10}, {8, 6, 12, 9}, {8, 8, 14, 14}, {9, 7, 18, 14},
+                             {16, 16, 12, 12}, {7, 5, 11, 3}, {3, 9, 2, 17}};
+
+}  // namespace
+
+TEST_CASE("a flat colour stays exactly that colour at every size") {
+    for (uint32_t colour : {0xFF3366CCu, 0x80402010u, 0x00000000u, 0xFFFFFFFFu}) {
+        for (const Scaling& s : kScalings) {
+            CAPTURE(colour);
+            CAPTURE(s.toW);
+            CAPTURE(s.toH);
+            const TestImage out = Resample(TestImage(s.fromW, s.fromH, colour), UIRect{0, 0, s.fromW, s.fromH},
+                                           s.toW, s.toH);
+            size_t others = 0;
+            for (int32_t y = 0; y < s.toH; ++y)
+                for (int32_t x = 0; x < s.toW; ++x) others += out.At(x, y) != colour;
+            CHECK(others == 0);
+        }
+    }
+}
+
+TEST_CASE("opaque art over transparency gets no fringe") {
+    // An opaque ring of one colour, one pixel wide, around a transparent
+    // inside, and a solid block of it (where the cubic overshoots past full
+    // alpha), on a transparent surround: every result pixel must be that
+    // colour at some coverage, premultiplied (colour = colour * alpha / 255),
+    // never darker or lighter than it.
+    const uint32_t colour = 0xFFC86432;   // red 200, green 100, blue 50
+    TestImage in(12, 12, 0);
+    for (int32_t i = 2; i < 10; ++i) {
+        in.Set(i, 2, colour);
+        in.Set(i, 9, colour);
+        in.Set(2, i, colour);
+        in.Set(9, i, colour);
+    }
+    for (int32_t y = 4; y < 8; ++y)
+        for (int32_t x = 4; x < 8; ++x) in.Set(x, y, colour);
+    for (const Scaling& s : {Scaling{12, 12, 15, 15}, Scaling{12, 12, 18, 18}, Scaling{12, 12, 24, 24},
+                             Scaling{12, 12, 9, 9}, Scaling{12, 12, 21, 16}}) {
+        CAPTURE(s.toW);
+        CAPTURE(s.toH);
+        const TestImage out = Resample(in, UIRect{0, 0, 12, 12}, s.toW, s.toH);
+        int covered = 0;
+        for (int32_t y = 0; y < s.toH; ++y) {
+            for (int32_t x = 0; x < s.toW; ++x) {
+                const uint32_t p = out.At(x, y);
+                const int a = Channel(p, 24);
+                if (a == 0) {
+                    CHECK(p == 0);
+                    continue;
+                }
+                ++covered;
+                for (int shift : {16, 8, 0}) {
+                    const int expected = (Channel(colour, shift) * a + 127) / 255;
+                    CHECK(std::abs(Channel(p, shift) - expected) <= 1);
+                }
+            }
+        }
+        CHECK(covered > 0);
+    }
+}
+
+TEST_CASE("every result is premultiplied, also where the cubic overshoots") {
+    // Hard edges between opaque white, opaque black, half-transparent red
+    // and nothing: the filter's overshoot must not leave a colour above its
+    // alpha or wrap around.
+    TestImage in(6, 4, 0);
+    const uint32_t colours[] = {0xFFFFFFFF, 0xFF000000, 0x80800000, 0x00000000, 0xFFFFFFFF, 0xFF0000FF};
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x) in.Set(x, y, colours[(x + y) % 6]);
+    for (const Scaling& s : {Scaling{6, 4, 9, 6}, Scaling{6, 4, 13, 11}, Scaling{6, 4, 4, 3}, Scaling{6, 4, 12, 8}}) {
+        const TestImage out = Resample(in, UIRect{0, 0, 6, 4}, s.toW, s.toH);
+        for (int32_t y = 0; y < s.toH; ++y)
+            for (int32_t x = 0; x < s.toW; ++x) CHECK(IsPremultiplied(out.At(x, y)));
+    }
+}
+
+TEST_CASE("a part is resampled from its own pixels only") {
+    // A strip of three cells, as button images are drawn: red, green, blue.
+    // The middle cell scaled up holds green alone: its neighbours never
+    // bleed in at its edges.
+    TestImage strip(9, 3, 0);
+    const uint32_t cells[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 9; ++x) strip.Set(x, y, cells[x / 3]);
+    const TestImage middle = Resample(strip, UIRect{3, 0, 6, 3}, 5, 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 5; ++x) CHECK(middle.At(x, y) == 0xFF00FF00);
+}
+
+TEST_CASE("a part at its own size is copied unchanged") {
+    TestImage in(5, 4, 0);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x) in.Set(x, y, 0x10203040u * uint32_t(x + 1) + uint32_t(y));
+    const TestImage out = Resample(in, UIRect{1, 1, 4, 3}, 3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) CHECK(out.At(x, y) == in.At(x + 1, y + 1));
+}
+
+TEST_CASE("scaling up keeps a gradient ordered and its ends in place") {
+    // A smooth ramp stays a ramp: no step backwards between neighbours,
+    // and the first and last pixels keep the ends' values.
+    TestImage in(16, 1, 0);
+    for (int32_t x = 0; x < 16; ++x) {
+        const uint32_t v = uint32_t(x) * 17;
+        in.Set(x, 0, 0xFF000000u | v << 16 | v << 8 | v);
+    }
+    const TestImage out = Resample(in, UIRect{0, 0, 16, 1}, 32, 1);
+    for (int32_t x = 1; x < 32; ++x) CHECK(Channel(out.At(x, 0), 16) >= Channel(out.At(x - 1, 0), 16));
+    CHECK(Channel(out.At(0, 0), 16) <= 4);
+    CHECK(Channel(out.At(31, 0), 16) >= 251);
+}
+
+TEST_CASE("what is refused, writing nothing") {
+    const TestImage in(4, 4, 0xFF112233);
+    struct Case {
+        const char* label;
+        PremultipliedView view;
+        UIRect part;
+        int32_t w, h;
+        size_t stride;
+    };
+    const PremultipliedView good = in.View();
+    PremultipliedView narrowStride = good;
+    narrowStride.stride = 12;
+    PremultipliedView noPixels = good;
+    noPixels.pixels = nullptr;
+    const Case cases[] = {
+        {"empty part", good, UIRect{1, 1, 1, 3}, 4, 4, 16},
+        {"part past the right edge", good, UIRect{0, 0, 5, 4}, 4, 4, 16},
+        {"part before the top", good, UIRect{0, -1, 4, 4}, 4, 4, 16},
+        {"zero width", good, UIRect{0, 0, 4, 4}, 0, 4, 16},
+        {"negative height", good, UIRect{0, 0, 4, 4}, 4, -2, 16},
+        {"output stride too small", good, UIRect{0, 0, 4, 4}, 4, 4, 12},
+        {"image stride too small", narrowStride, UIRect{0, 0, 4, 4}, 4, 4, 16},
+        {"no pixels", noPixels, UIRect{0, 0, 4, 4}, 4, 4, 16},
+        {"too many pixels", good, UIRect{0, 0, 4, 4}, 1 << 13, (1 << 11) + 1, size_t(1) << 15},
+    };
+    std::vector<uint8_t> out(64, 0xAB);
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        CHECK_FALSE(ResamplePremultiplied(c.view, c.part, c.w, c.h, out.data(), c.stride));
+        CHECK(out == std::vector<uint8_t>(64, 0xAB));
+    }
+}

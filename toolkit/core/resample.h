@@ -1,0 +1,39 @@
+// Resampling premultiplied images: a part of an image drawn at another size,
+// computed once and kept by the window, so that art drawn at a display scale
+// above 100% is filtered rather than stretched pixel by pixel.
+//
+// The filter is the Catmull-Rom cubic, widened by the reduction factor when
+// an image is made smaller, applied to rows and then to columns. It works on
+// premultiplied pixels, so transparent pixels (all zero) add no colour of
+// their own: the see-through edge of an image gets no dark or light fringe.
+// Pixels outside the part are never read: the part's own edge pixels stand
+// in for them, so neighbouring cells of an image strip do not bleed into
+// each other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/core/geometry.h"
+
+// Pixels as the image cache keeps them: 4 bytes each, blue, green, red,
+// alpha, colour premultiplied by alpha; rows `stride` bytes apart, top-down.
+struct PremultipliedView {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    size_t stride = 0;
+};
+
+// Largest result accepted, in pixels (64 MB of pixels).
+constexpr uint64_t kMaxResampledPixels = uint64_t(1) << 24;
+
+// Resamples the part `source` of `image` (image pixels, right and bottom
+// exclusive) to `width` by `height` pixels into `out`, whose rows are
+// `outStride` bytes apart. Every result pixel stays premultiplied (no colour
+// above its alpha). A part drawn at its own size is copied unchanged.
+// False, writing nothing, when the part is empty or not inside the image,
+// the image view is malformed, the size is below 1 or the result would have
+// more than kMaxResampledPixels pixels.
+bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
+                           uint8_t* out, size_t outStride);
