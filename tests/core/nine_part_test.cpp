@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -260,4 +261,80 @@ TEST_CASE("dest values are offsets inside the control, cut to it") {
     item.dest = R(0, 0, 20, 20);
     CHECK(PlanImageBlits(item, 10, 10, control, R(0, 0, 100, 100)).empty());
     CHECK(Joined(PlanImageBlits(item, 10, 10, control, control)) == "0,0,10,10 -> 100,200,120,220\n");
+}
+
+TEST_CASE("the game window background at a display scale: corners whole, no gap, no overlap") {
+    ImageDrawItem item;
+    item.corner = kGameCorner;
+    for (int32_t dpi : {96, 120, 144, 168, 192}) {
+        CAPTURE(dpi);
+        const UIScale scale(dpi);
+        const ScaledImagePart part = PlanScaledPart(item, 126, 101, scale);
+        CHECK(part.source == kGameSource);
+        CHECK(part.size == UISize{scale.Length(126), scale.Length(101)});
+        CHECK(part.item.corner == scale.Rect(kGameCorner));
+
+        const UIRect window{0, 0, scale.Length(1286), scale.Length(768)};
+        const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, window, window);
+        REQUIRE(blits.size() == 9);
+        // The four corners come from the resampled part pixel for pixel, at
+        // the scaled corner sizes, in the window's corners.
+        const int corners[] = {0, 2, 6, 8};
+        for (int i : corners) {
+            CAPTURE(i);
+            CHECK(blits[i].source.Width() == blits[i].dest.Width());
+            CHECK(blits[i].source.Height() == blits[i].dest.Height());
+        }
+        CHECK(blits[0].dest == UIRect{0, 0, scale.Length(10), scale.Length(32)});
+        CHECK(blits[8].dest == UIRect{window.right - scale.Length(10), window.bottom - scale.Length(10),
+                                      window.right, window.bottom});
+        // The parts tile the window: their areas add up to it and no two meet.
+        int64_t area = 0;
+        for (size_t i = 0; i < blits.size(); ++i) {
+            area += int64_t(blits[i].dest.Width()) * blits[i].dest.Height();
+            for (size_t j = i + 1; j < blits.size(); ++j) {
+                UIRect common;
+                CHECK_FALSE(IntersectUIRect(common, blits[i].dest, blits[j].dest));
+            }
+        }
+        CHECK(area == int64_t(window.Width()) * window.Height());
+    }
+}
+
+TEST_CASE("which part of which image a scaled item is drawn from") {
+    struct Case {
+        const char* label;
+        int32_t dpi;
+        int32_t imageW, imageH, density;
+        UIRect source;   // the description's, in design pixels
+        UIRect expectedPart;
+        UISize expectedSize;
+    };
+    const Case cases[] = {
+        {"middle cell at 100%", 96, 81, 27, 1, R(27, 0, 54, 27), R(27, 0, 54, 27), {27, 27}},
+        {"middle cell at 125%", 120, 81, 27, 1, R(27, 0, 54, 27), R(27, 0, 54, 27), {34, 34}},
+        {"middle cell at 150%", 144, 81, 27, 1, R(27, 0, 54, 27), R(27, 0, 54, 27), {41, 41}},
+        {"middle cell at 200%", 192, 81, 27, 1, R(27, 0, 54, 27), R(27, 0, 54, 27), {54, 54}},
+        {"middle cell of twice-size art at 150%", 144, 162, 54, 2, R(27, 0, 54, 27), R(54, 0, 108, 54), {41, 41}},
+        {"middle cell of twice-size art at 200%", 192, 162, 54, 2, R(27, 0, 54, 27), R(54, 0, 108, 54), {54, 54}},
+        {"whole image", 144, 31, 32, 1, R(0, 0, 0, 0), R(0, 0, 31, 32), {47, 48}},
+        {"source cut to the image", 144, 81, 27, 1, R(54, 0, 90, 27), R(54, 0, 81, 27), {41, 41}},
+        {"source cut to twice-size art", 192, 162, 54, 2, R(54, 0, 90, 27), R(108, 0, 162, 54), {54, 54}},
+        {"source outside the image", 144, 81, 27, 1, R(90, 0, 120, 27), R(0, 0, 0, 0), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        ImageDrawItem item;
+        item.source = c.source;
+        item.corner = R(2, 3, 4, 5);
+        item.hasDest = true;
+        item.dest = R(1, 1, 20, 20);
+        const ScaledImagePart part = PlanScaledPart(item, c.imageW, c.imageH, UIScale(c.dpi), c.density);
+        CHECK(Text(part.source) == Text(c.expectedPart));
+        if (part.source.IsEmpty()) continue;
+        CHECK(part.size == c.expectedSize);
+        CHECK(part.item.source == R(0, 0, c.expectedSize.cx, c.expectedSize.cy));
+        CHECK(part.item.corner == UIScale(c.dpi).Rect(R(2, 3, 4, 5)));
+        CHECK(part.item.dest == UIScale(c.dpi).Rect(R(1, 1, 20, 20)));
+    }
 }

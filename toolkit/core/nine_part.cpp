@@ -183,3 +183,19 @@ std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWi
     layout.ytiled = item.ytiled;
     return ComputeNinePartBlits(layout, paint);
 }
+
+ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
+                               const UIScale& scale, int32_t density) {
+    ScaledImagePart part;
+    if (density < 1) return part;
+    const UIRect design = CutSourceToImage(item.source, imageWidth / density, imageHeight / density);
+    part.size = UISize{scale.Length(design.Width()), scale.Length(design.Height())};
+    if (design.IsEmpty() || part.size.cx < 1 || part.size.cy < 1) return part;
+    part.source = ToRect(int64_t(design.left) * density, int64_t(design.top) * density,
+                         int64_t(design.right) * density, int64_t(design.bottom) * density);
+    part.item = item;
+    part.item.source = UIRect{0, 0, part.size.cx, part.size.cy};
+    part.item.corner = scale.Rect(item.corner);
+    part.item.dest = scale.Rect(item.dest);
+    return part;
+}

@@ -4,6 +4,7 @@
 // one (stretching, copying or alpha-blending each).
 #pragma once
 
+#include "toolkit/core/display_scale.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/image_description.h"
 
@@ -50,3 +51,23 @@ std::vector<ImageBlit> ComputeNinePartBlits(const NinePartLayout& layout, const 
 // destination misses the area being painted.
 std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
                                       const UIRect& control, const UIRect& paint);
+
+// One description item drawn at a display scale. The part of the image it
+// uses is resampled once to `size` device pixels (the design size of the
+// part, scaled); the item is then drawn from that resampled part as at
+// 100%, with PlanImageBlits: its source is the whole part, its corners and
+// destination offsets are scaled, so corners keep their proportions and the
+// edges and centre stretch as before.
+struct ScaledImagePart {
+    UIRect source;       // the part, in the pixels of the image drawn from; empty: nothing to draw
+    UISize size;         // the resampled part, in device pixels
+    ImageDrawItem item;  // what to draw from the resampled part
+};
+
+// The scaled part of `item` drawn from an image of imageWidth by imageHeight
+// pixels that holds `density` image pixels per design pixel (1 for ordinary
+// art, 2 for art drawn at twice the size): the description's source
+// rectangle and corners are in design pixels, the part's source is in the
+// image's own.
+ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
+                               const UIScale& scale, int32_t density = 1);
