@@ -693,3 +693,59 @@ TEST_CASE("class names and interfaces") {
     CHECK(label.GetInterface(L"Button") == nullptr);
     CHECK(vertical.GetInterface(L"HorizontalLayout") == nullptr);
 }
+
+TEST_CASE("lengths in attributes are 96-DPI pixels, scaled as they are applied") {
+    // Each geometric attribute at 150%, and what it sets; colours, flags and
+    // texts are not lengths and stay as written.
+    struct Case {
+        const char* what;
+        std::vector<Attribute> attributes;
+        UIPoint xy;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"width and height", {{L"width", L"27"}, {L"height", L"32"}}, {0, 0}, 41, 48},
+        {"pos scales its edges", {{L"pos", L"1057,224,1072,239"}}, {1586, 336}, 22, 23},
+        {"pos from the right and bottom", {{L"pos", L"-30,-20,-10,-5"}}, {-15, -8}, 30, 22},
+        {"negative sizes are still ignored", {{L"width", L"5"}, {L"width", L"-1"}}, {0, 0}, 8, 0},
+    };
+    FakeControlHost host(20, UIScale(144));
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        CControlUI control;
+        control.SetHost(&host, nullptr);
+        Apply(control, c.attributes);
+        CHECK(control.GetFixedXY() == c.xy);
+        CHECK(control.GetFixedWidth() == c.width);
+        CHECK(control.GetFixedHeight() == c.height);
+    }
+
+    CHorizontalLayoutUI box;
+    box.SetHost(&host, nullptr);
+    Apply(box, {{L"minwidth", L"10"}, {L"minheight", L"3"}, {L"maxwidth", L"28"}, {L"maxheight", L"26"},
+                {L"padding", L"1,2,3,4"}, {L"inset", L"4,4,6,6"}, {L"childpadding", L"5"},
+                {L"bordersize", L"1"}, {L"leftbordersize", L"3"}, {L"bkcolor", L"#FF102030"}});
+    CHECK(box.GetMinWidth() == 15);
+    CHECK(box.GetMinHeight() == 5);      // 4.5 rounds away from zero
+    CHECK(box.GetMaxWidth() == 42);
+    CHECK(box.GetMaxHeight() == 39);
+    CHECK(box.GetPadding() == UIRect{2, 3, 5, 6});
+    CHECK(box.GetInset() == UIRect{6, 6, 9, 9});
+    CHECK(box.GetChildPadding() == 8);
+    CHECK(box.GetBorderWidths() == UIRect{5, 2, 2, 2});
+    CHECK(box.GetBkColor() == 0xFF102030u);
+    CHECK(box.GetMaxWidth() != kDefaultMaxSize);
+
+    CLabelUI label;
+    label.SetHost(&host, nullptr);
+    Apply(label, {{L"textpadding", L"2,0,2,0"}, {L"text", L"27"}});
+    label.SetPos(UIRect{0, 0, 100, 30});
+    RecordingRender render;
+    label.DoPaint(render, UIRect{0, 0, 100, 30});
+    REQUIRE(render.calls.size() == 1);
+    CHECK(render.calls[0].rect == UIRect{3, 0, 97, 30});
+    CHECK(render.calls[0].text == L"27");
+    // Without a fixed height a label asks for its (already scaled) font
+    // height and its 4-pixel margin at 150%.
+    CHECK(label.EstimateSize(UISize{100, 100}).cy == 20 + 6);
+}

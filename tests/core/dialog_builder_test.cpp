@@ -68,6 +68,22 @@ TEST_CASE("fonts: document order, 12 pixels without size, no index without a nam
     CHECK(c.italic);
 }
 
+TEST_CASE("font sizes are 96-DPI character heights, scaled with the window") {
+    struct Case {
+        int32_t dpi;
+        int32_t sized, unsized;
+    };
+    for (const Case& c : {Case{96, 15, 12}, Case{120, 19, 15}, Case{144, 23, 18}, Case{192, 30, 24}}) {
+        CAPTURE(c.dpi);
+        FakeControlHost host(14, UIScale(c.dpi));
+        auto root = Build("<Window><Font name=\"A\" size=\"15\" /><Font name=\"B\" /><Control /></Window>", &host);
+        REQUIRE(root != nullptr);
+        REQUIRE(host.fonts.size() == 2);
+        CHECK(host.fonts[0].size == c.sized);
+        CHECK(host.fonts[1].size == c.unsized);   // the default 12, scaled too
+    }
+}
+
 TEST_CASE("images and default lists among the root's children go to the window") {
     FakeControlHost host;
     auto root = Build(

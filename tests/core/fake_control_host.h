@@ -15,7 +15,9 @@
 
 class FakeControlHost : public IControlHost {
 public:
-    explicit FakeControlHost(int fontHeight = 14) : m_fontHeight(fontHeight) {}
+    explicit FakeControlHost(int fontHeight = 14, UIScale scale = UIScale()) : m_fontHeight(fontHeight), m_scale(scale) {}
+
+    UIScale GetScale() const override { return m_scale; }
 
     int GetFontHeight(int index) const override {
         fontsAsked.push_back(index);
@@ -60,6 +62,7 @@ public:
 
 private:
     int m_fontHeight;
+    UIScale m_scale;
 };
 
 class RecordingRender : public IRenderContext {

@@ -457,3 +457,53 @@ TEST_CASE("extreme sizes do not overflow the layout arithmetic") {
     CHECK(stretch->GetPos().right == 2147483647);
     CHECK(stretch->GetPos().left <= stretch->GetPos().right);
 }
+
+TEST_CASE("at 200% every area of the game window is its 100% area doubled") {
+    // At exactly twice the DPI every length scales without rounding, so the
+    // whole tree must be the 96-DPI tree with every coordinate doubled.
+    FakeControlHost plainHost(13);
+    FakeControlHost doubledHost(26, UIScale(192));
+    auto plain = Build(ShippedLayout("playGameWindow.xml"), plainHost);
+    auto doubled = Build(ShippedLayout("playGameWindow.xml"), doubledHost);
+    plain->SetPos({0, 0, 1286, 768});
+    doubled->SetPos({0, 0, 2572, 1536});
+    std::vector<std::pair<CControlUI*, CControlUI*>> pending{{plain.get(), doubled.get()}};
+    int compared = 0;
+    while (!pending.empty()) {
+        auto [a, b] = pending.back();
+        pending.pop_back();
+        const UIRect& r = a->GetPos();
+        CHECK(b->GetPos() == UIRect{r.left * 2, r.top * 2, r.right * 2, r.bottom * 2});
+        ++compared;
+        if (CContainerUI* container = a->AsContainer()) {
+            for (int i = 0; i < container->GetCount(); ++i) {
+                pending.emplace_back(container->GetItemAt(i), b->AsContainer()->GetItemAt(i));
+            }
+        }
+    }
+    CHECK(compared == 23);   // every control of the layout
+}
+
+TEST_CASE("at 150% the game window's title bar, logo, label, buttons and browser sit at their scaled places") {
+    FakeControlHost host(20, UIScale(144));
+    auto root = Build(ShippedLayout("playGameWindow.xml"), host);
+    const int32_t W = 1929, H = 1152;   // 1286 by 768 at 150%
+    root->SetPos({0, 0, W, H});
+    const UIScale s(144);
+    CHECK(ChildAt(*root, kTitleBar).GetPos() == UIRect{0, 0, W, s.Length(32)});
+    CHECK(ChildAt(*root, kLeftGroup).GetPos() == UIRect{0, 0, s.Length(330), s.Length(32)});
+    CHECK(PosOf(*root, L"logo") == s.Rect(UIRect{10, 9, 26, 25}));
+    CHECK(PosOf(*root, L"titelLabel") == UIRect{s.Length(30), 0, s.Length(330), s.Length(32)});
+    CHECK(ChildAt(*root, kButtonGroup).GetPos() == UIRect{W - s.Length(135), 0, W, s.Length(32)});
+    CHECK(PosOf(*root, L"WebBrowser") == UIRect{s.Length(2), s.Length(32), W - s.Length(2), H - s.Length(2)});
+    CHECK(ChildAt(*root, kBottomStrip).GetPos() == UIRect{0, H - s.Length(2), W, H});
+    // The buttons are 27 pixels at 100%, 41 at 150% (40.5 rounded), laid
+    // side by side from the group's left edge.
+    const wchar_t* const buttons[] = {L"kefubtn", L"refreshbtn", L"minbtn", L"restorebtn", L"closebtn"};
+    int32_t left = W - s.Length(135);
+    for (const wchar_t* name : buttons) {
+        CAPTURE(Narrow(name));
+        CHECK(PosOf(*root, name) == UIRect{left, 0, left + 41, 41});
+        left += 41;
+    }
+}

@@ -102,9 +102,9 @@ CControlUI* CContainerUI::FindControlAt(UIPoint point) {
 
 void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     if (NameIs(name, L"inset")) {
-        SetInset(ParseRect(value));
+        SetInset(GetScale().Rect(ParseRect(value)));
     } else if (NameIs(name, L"childpadding")) {
-        SetChildPadding(ParseNumber(value));
+        SetChildPadding(GetScale().Length(ParseNumber(value)));
     } else if (NameIs(name, L"mousechild")) {
         SetMouseChildEnabled(ParseBool(value));
     } else {

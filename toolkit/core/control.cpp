@@ -30,8 +30,18 @@ struct CommonAttribute {
     void (*apply)(CControlUI& control, const wchar_t* value);
 };
 
+// A length or a rectangle of a layout attribute, in device pixels.
+int32_t ScaledNumber(const CControlUI& control, const wchar_t* value) {
+    return control.GetScale().Length(ParseNumber(value));
+}
+
+UIRect ScaledRect(const CControlUI& control, const wchar_t* value) {
+    return control.GetScale().Rect(ParseRect(value));
+}
+
 void ApplyPos(CControlUI& control, const wchar_t* value) {
-    const UIRect r = ParseRect(value);
+    // Scaled by its edges: the width is the distance between the scaled edges.
+    const UIRect r = ScaledRect(control, value);
     // A negative left or top means the position is given by the right or bottom number.
     control.SetFixedXY(UIPoint{r.left < 0 ? r.right : r.left, r.top < 0 ? r.bottom : r.top});
     control.SetFixedWidth(SaturateInt32(static_cast<int64_t>(r.right) - r.left));
@@ -40,7 +50,7 @@ void ApplyPos(CControlUI& control, const wchar_t* value) {
 
 void SetBorderSide(CControlUI& control, int32_t UIRect::*side, const wchar_t* value) {
     UIRect widths = control.GetBorderWidths();
-    widths.*side = ParseNumber(value);
+    widths.*side = ScaledNumber(control, value);
     control.SetBorderWidths(widths);
 }
 
@@ -50,29 +60,29 @@ constexpr CommonAttribute kCommonAttributes[] = {
     {L"bkimage", [](CControlUI& c, const wchar_t* v) { c.SetBkImage(v); }},
     {L"bordercolor", [](CControlUI& c, const wchar_t* v) { c.SetBorderColor(ParseColor(v)); }},
     {L"bordersize", [](CControlUI& c, const wchar_t* v) {
-         const int32_t w = ParseNumber(v);
+         const int32_t w = ScaledNumber(c, v);
          c.SetBorderWidths(UIRect{w, w, w, w});
      }},
     {L"bottombordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::bottom, v); }},
     {L"enabled", [](CControlUI& c, const wchar_t* v) { c.SetEnabled(ParseBool(v)); }},
     {L"float", [](CControlUI& c, const wchar_t* v) { c.SetFloat(ParseBool(v)); }},
     {L"focusbordercolor", [](CControlUI& c, const wchar_t* v) { c.SetFocusBorderColor(ParseColor(v)); }},
-    {L"height", [](CControlUI& c, const wchar_t* v) { c.SetFixedHeight(ParseNumber(v)); }},
+    {L"height", [](CControlUI& c, const wchar_t* v) { c.SetFixedHeight(ScaledNumber(c, v)); }},
     {L"leftbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::left, v); }},
-    {L"maxheight", [](CControlUI& c, const wchar_t* v) { c.SetMaxHeight(ParseNumber(v)); }},
-    {L"maxwidth", [](CControlUI& c, const wchar_t* v) { c.SetMaxWidth(ParseNumber(v)); }},
-    {L"minheight", [](CControlUI& c, const wchar_t* v) { c.SetMinHeight(ParseNumber(v)); }},
-    {L"minwidth", [](CControlUI& c, const wchar_t* v) { c.SetMinWidth(ParseNumber(v)); }},
+    {L"maxheight", [](CControlUI& c, const wchar_t* v) { c.SetMaxHeight(ScaledNumber(c, v)); }},
+    {L"maxwidth", [](CControlUI& c, const wchar_t* v) { c.SetMaxWidth(ScaledNumber(c, v)); }},
+    {L"minheight", [](CControlUI& c, const wchar_t* v) { c.SetMinHeight(ScaledNumber(c, v)); }},
+    {L"minwidth", [](CControlUI& c, const wchar_t* v) { c.SetMinWidth(ScaledNumber(c, v)); }},
     {L"mouse", [](CControlUI& c, const wchar_t* v) { c.SetMouseEnabled(ParseBool(v)); }},
     {L"name", [](CControlUI& c, const wchar_t* v) { c.SetName(v); }},
-    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ParseRect(v)); }},
+    {L"padding", [](CControlUI& c, const wchar_t* v) { c.SetPadding(ScaledRect(c, v)); }},
     {L"pos", ApplyPos},
     {L"rightbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::right, v); }},
     {L"text", [](CControlUI& c, const wchar_t* v) { c.SetText(v); }},
     {L"tooltip", [](CControlUI& c, const wchar_t* v) { c.SetToolTip(v); }},
     {L"topbordersize", [](CControlUI& c, const wchar_t* v) { SetBorderSide(c, &UIRect::top, v); }},
     {L"visible", [](CControlUI& c, const wchar_t* v) { c.SetVisible(ParseBool(v)); }},
-    {L"width", [](CControlUI& c, const wchar_t* v) { c.SetFixedWidth(ParseNumber(v)); }},
+    {L"width", [](CControlUI& c, const wchar_t* v) { c.SetFixedWidth(ScaledNumber(c, v)); }},
 };
 static_assert(IsSortedByName(kCommonAttributes), "the index needs the attributes sorted by name");
 constexpr NameIndex kCommonAttributeIndex(kCommonAttributes);

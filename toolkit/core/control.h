@@ -122,6 +122,10 @@ public:
     // Joins a window and a parent; containers pass the host on to their children.
     virtual void SetHost(IControlHost* host, CControlUI* parent);
     IControlHost* GetHost() const { return m_host; }
+    // The scale of the window the control is in (unity without a window).
+    // Lengths in layout attributes are 96-DPI pixels; they are scaled with it
+    // as they are applied, so every setter below takes device pixels.
+    UIScale GetScale() const { return m_host != nullptr ? m_host->GetScale() : UIScale(); }
     CControlUI* GetParent() const { return m_parent; }
 
     const CUIString& GetName() const { return m_name; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/display_scale.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/ui_string.h"
 
@@ -23,7 +24,7 @@ constexpr uint32_t kSelectedBackground = 0xFFBAE4FFu;
 // Font declared by a layout's Font element.
 struct UIFontRequest {
     CUIString face;
-    int size = 12;            // character height in pixels
+    int size = 12;            // character height in device pixels
     bool bold = false;
     bool underline = false;
     bool italic = false;
@@ -34,6 +35,10 @@ struct UIFontRequest {
 class IControlHost {
 public:
     virtual ~IControlHost() = default;
+
+    // The display scale the window's layout is read at: lengths in layout
+    // attributes are 96-DPI pixels and are scaled by it as they are applied.
+    virtual UIScale GetScale() const { return UIScale(); }
 
     // Height in pixels of font `index`; -1 or any index outside the font list
     // means the window's default font.

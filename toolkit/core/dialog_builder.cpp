@@ -97,7 +97,9 @@ const wchar_t* ResourceName(const CMarkupNode& node) { return node.GetAttributeV
 void AddFont(const CMarkupNode& node, IControlHost& host) {
     UIFontRequest font;
     font.face = ResourceName(node);
-    font.size = node.HasAttribute(L"size") ? ParseNumber(node.GetAttributeValue(L"size")) : kDefaultFontSize;
+    // The size is a 96-DPI character height, scaled with the window.
+    font.size = host.GetScale().Length(
+        node.HasAttribute(L"size") ? ParseNumber(node.GetAttributeValue(L"size")) : kDefaultFontSize);
     font.bold = ParseBool(node.GetAttributeValue(L"bold"));
     font.underline = ParseBool(node.GetAttributeValue(L"underline"));
     font.italic = ParseBool(node.GetAttributeValue(L"italic"));

@@ -90,7 +90,7 @@ int32_t CLabelUI::TextHeightMargin() const { return kLabelTextMargin; }
 
 UISize CLabelUI::EstimateSize(UISize available) const {
     UISize size = CControlUI::EstimateSize(available);
-    if (size.cy == 0 && GetHost()) size.cy = GetHost()->GetFontHeight(m_font) + TextHeightMargin();
+    if (size.cy == 0 && GetHost()) size.cy = GetHost()->GetFontHeight(m_font) + GetScale().Length(TextHeightMargin());
     return size;
 }
 
@@ -106,7 +106,7 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
                                       : m_textStyle & ~UITextStyle::kEndEllipsis);
     }
     else if (NameIs(name, L"font")) SetFont(ParseNumber(value));
-    else if (NameIs(name, L"textpadding")) SetTextPadding(ParseRect(value));
+    else if (NameIs(name, L"textpadding")) SetTextPadding(GetScale().Rect(ParseRect(value)));
     else CControlUI::SetAttribute(name, value);
 }
 

@@ -30,7 +30,7 @@ public:
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
 
 protected:
-    // Pixels added to the font height when no height is fixed.
+    // 96-DPI pixels added to the font height when no height is fixed.
     virtual int32_t TextHeightMargin() const;
     // The colour the text is drawn in now, defaults resolved.
     virtual uint32_t CurrentTextColor() const;
