@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/scoped_win.h"
+#include "toolkit/win32/system_scale.h"
 #include "windows/login_window.h"
 #include "windows/shell_window.h"
 
@@ -24,6 +25,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CConfigMarkup settings(instance);
     settings.LoadConfigResource(MC_ID_SETTINGS);
     settings.FillClientConfig(GetClientConfig());
+    // One display scale for the whole run, read before any window exists:
+    // the system's, or less where the login window would not fit the screen.
+    const UIScale scale = FitScale(SystemScale::ReadSystemDpi(), GetClientConfig()->GetLoginFrameSize(),
+                                   SystemScale::PrimaryWorkArea());
+    SystemScale::Set(scale);
+    GetClientConfig()->ScaleGeometry(scale);
 
     CMicroClientLogin* login = GetLoginWindow();
     if (login == nullptr) return -1;

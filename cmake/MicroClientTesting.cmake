@@ -24,18 +24,23 @@ endif()
 # the image tests, the artwork generator and the benchmarks.
 mc_header_library(mc_stb stb ${STB_INCLUDE_DIR})
 
-# mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock])
+# mc_add_test(NAME name SOURCES ... [LIBS ...] [ARGS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK lock]
+#             [PROGRAM_ONLY])
 # Builds a doctest program with the shared main (tests/support/test_main.*)
-# and registers it with CTest. Windows test programs run through the Wine
+# and registers it with CTest (PROGRAM_ONLY: builds it only, for tests that
+# run it in a way of their own). Windows test programs run through the Wine
 # wrapper automatically (CMAKE_CROSSCOMPILING_EMULATOR) and carry the label
 # "wine", which every test that needs Wine carries.
 function(mc_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(T "PROGRAM_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;RESOURCE_LOCK" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mc_test_main mc_doctest)
     target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${MC_TEST_SOURCE_DIR}")
     if(WIN32)
         target_link_options(${T_NAME} PRIVATE -static -mconsole)
+    endif()
+    if(T_PROGRAM_ONLY)
+        return()
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     if(WIN32)

@@ -4,6 +4,8 @@
 #                              when Wine cannot start or make it, say so with Wine's output
 #   wine-prefix.sh run CMD...  init, then run a Windows program and return its exit code
 #   wine-prefix.sh kill        stop the prefix's Wine server and its processes
+#   wine-prefix.sh wait        wait until the prefix's Wine server has ended by
+#                              itself (its registry is then saved)
 # MC_WINE_ARCH (win32 or win64) selects the fixed Wine loader and server of
 # that build; each build keeps a prefix of its own. WINEPREFIX, WINEDEBUG and
 # WINEDLLOVERRIDES come from the caller.
@@ -66,5 +68,6 @@ case "$1" in
         exec "$WINELOADER" "$@"
         ;;
     kill) [ -d "$WINEPREFIX" ] && "$WINESERVER" -k >/dev/null 2>&1 || true ;;
-    *) echo "usage: $0 init | run CMD... | kill" >&2; exit 2 ;;
+    wait) [ -d "$WINEPREFIX" ] && "$WINESERVER" -w >/dev/null 2>&1 || true ;;
+    *) echo "usage: $0 init | run CMD... | kill | wait" >&2; exit 2 ;;
 esac

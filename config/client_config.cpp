@@ -28,6 +28,13 @@ void CMicroClientConfig::SetConfigValue(const CUIString& key, const CUIString& v
     }
 }
 
+void CMicroClientConfig::ScaleGeometry(const UIScale& scale) {
+    closeRect = scale.Rect(closeRect);
+    miniRect = scale.Rect(miniRect);
+    loginWebRect = scale.Rect(loginWebRect);
+    loginFrameSize = scale.Size(loginFrameSize);
+}
+
 bool CConfigMarkup::FillClientConfig(CMicroClientConfig* record) const {
     if (!IsValid() || record == nullptr) return false;
     for (CMarkupNode child = GetRoot().GetChild(); child.IsValid(); child = child.GetSibling()) {

@@ -2,6 +2,7 @@
 // settings text compiled into the program.
 #pragma once
 
+#include "toolkit/core/display_scale.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/ui_string.h"
@@ -18,6 +19,10 @@ public:
     // Stores one setting by its key; unknown keys are ignored. A key given
     // twice is stored twice, so the last one wins.
     void SetConfigValue(const CUIString& key, const CUIString& value);
+
+    // The geometry settings are written in 96-DPI pixels; start-up scales
+    // them once, after reading them, to the display's device pixels.
+    void ScaleGeometry(const UIScale& scale);
 
 private:
     CUIString loginURL;

@@ -18,6 +18,7 @@
 
 namespace {
 
+// The client size a restored game window starts at, in 96-DPI pixels.
 constexpr int kClientWidth = 1286;
 constexpr int kClientHeight = 768;
 constexpr int kRefreshCompletely = 3;   // REFRESH_COMPLETELY: reload without the cache
@@ -63,7 +64,8 @@ void CMircroClientPlayFrame::InitWindow() {
     m_pMaxBtn = m_pm.FindControl(L"maxbtn");
     m_pRestoreBtn = m_pm.FindControl(L"restorebtn");
 
-    ResizeClient(kClientWidth, kClientHeight);
+    const UIScale& scale = m_pm.GetScale();
+    ResizeClient(scale.Length(kClientWidth), scale.Length(kClientHeight));
 
     m_trayIconImage.Reset(static_cast<HICON>(
         ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_PROGRAM_ICON), IMAGE_ICON,

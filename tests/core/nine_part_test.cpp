@@ -338,3 +338,37 @@ TEST_CASE("which part of which image a scaled item is drawn from") {
         CHECK(part.item.dest == UIScale(c.dpi).Rect(R(1, 1, 20, 20)));
     }
 }
+
+TEST_CASE("a plain item drawn smaller than its scaled size is resampled to its destination") {
+    // The login window's 31 by 32 minimise picture in its 15 by 15 button,
+    // at 150%: filtered straight to 23 by 23. Drawn larger, or in nine parts,
+    // the part keeps its scaled size and the rest is stretching.
+    struct Case {
+        const char* label;
+        UIRect corner;
+        bool tiled;
+        UIRect control;
+        UISize expectedSize;
+    };
+    const Case cases[] = {
+        {"smaller", R(0, 0, 0, 0), false, R(100, 50, 123, 73), {23, 23}},
+        {"larger", R(0, 0, 0, 0), false, R(0, 0, 60, 60), {47, 48}},
+        {"smaller one way only", R(0, 0, 0, 0), false, R(0, 0, 23, 60), {47, 48}},
+        {"nine parts", R(2, 2, 2, 2), false, R(0, 0, 23, 23), {47, 48}},
+        {"tiled", R(0, 0, 0, 0), true, R(0, 0, 23, 23), {47, 48}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        ImageDrawItem item;
+        item.corner = c.corner;
+        item.xtiled = c.tiled;
+        const ScaledImagePart part = PlanScaledPart(item, 31, 32, UIScale(144), 1, &c.control);
+        CHECK(part.source == R(0, 0, 31, 32));
+        CHECK(part.size == c.expectedSize);
+        CHECK(part.item.source == R(0, 0, c.expectedSize.cx, c.expectedSize.cy));
+        const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, c.control, c.control);
+        REQUIRE_FALSE(blits.empty());
+        // Resampled to the destination, the part is drawn pixel for pixel.
+        if (part.size == UISize{c.control.Width(), c.control.Height()}) CHECK(blits[0].source == part.item.source);
+    }
+}

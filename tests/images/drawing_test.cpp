@@ -340,3 +340,105 @@ TEST_CASE("the window painter copies the first alpha image onto its clear canvas
         }
     }
 }
+
+namespace {
+
+// The bitmap bits of a scaled part the cache keeps, as 0xAARRGGBB words.
+std::vector<uint32_t> PartPixels(const tagTImageInfo& part) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(part.nX) * static_cast<size_t>(part.nY));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = part.nX;
+    info.bmiHeader.biHeight = -part.nY;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    const ScopedMemoryDC dc(::CreateCompatibleDC(nullptr));
+    REQUIRE(::GetDIBits(dc.Get(), part.hBitmap.Get(), 0, static_cast<UINT>(part.nY), pixels.data(), &info,
+                        DIB_RGB_COLORS) == part.nY);
+    return pixels;
+}
+
+// How many pixels of `area` on the canvas differ from the part's pixels at
+// (partX, partY) onwards.
+int Mismatches(CDibCanvas& canvas, const UIRect& area, const std::vector<uint32_t>& part, int partWidth, int partX,
+               int partY) {
+    int mismatches = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const size_t at = static_cast<size_t>(partY + y - area.top) * static_cast<size_t>(partWidth) +
+                              static_cast<size_t>(partX + x - area.left);
+            mismatches += canvas.GetPixel(x, y) != part[at];
+        }
+    }
+    return mismatches;
+}
+
+}  // namespace
+
+TEST_CASE("at a display scale art is drawn from its part resampled once, corners whole") {
+    const wchar_t* const kFrame = L"file='PlayGameBg.png' corner='10,32,10,10' mask='0xffff00ff'";
+    for (int32_t dpi : {120, 144, 192}) {
+        CAPTURE(dpi);
+        const UIScale scale(dpi);
+        CPaintManagerUI manager;
+        manager.GetImages().SetScale(scale);
+        CDibCanvas canvas;
+        const int32_t W = scale.Length(1286), H = scale.Length(768);
+        REQUIRE(canvas.Create(W, H));
+        CHECK(DrawOver(canvas, manager, kFrame));
+
+        const tagTImageInfo* image = manager.GetImageEx(L"PlayGameBg.png", nullptr, 0xFFFF00FFu);
+        REQUIRE(image != nullptr);
+        const UISize partSize{scale.Length(126), scale.Length(101)};
+        const tagTImageInfo* part = manager.GetImages().GetScaledPart(*image, UIRect{0, 0, 126, 101}, partSize);
+        REQUIRE(part != nullptr);
+        const std::vector<uint32_t> pixels = PartPixels(*part);
+
+        // The four corners are the resampled part's corners, pixel for pixel,
+        // at the scaled corner sizes (10 by 32 at the top, 10 by 10 below).
+        const int32_t l = scale.Length(10), t = scale.Length(32), b = scale.Length(10);
+        CHECK(Mismatches(canvas, UIRect{0, 0, l, t}, pixels, partSize.cx, 0, 0) == 0);
+        CHECK(Mismatches(canvas, UIRect{W - l, 0, W, t}, pixels, partSize.cx, partSize.cx - l, 0) == 0);
+        CHECK(Mismatches(canvas, UIRect{0, H - b, l, H}, pixels, partSize.cx, 0, partSize.cy - b) == 0);
+        CHECK(Mismatches(canvas, UIRect{W - l, H - b, W, H}, pixels, partSize.cx, partSize.cx - l,
+                         partSize.cy - b) == 0);
+        // The rounded corners stay see-through; the frame around them does not.
+        CHECK(canvas.GetPixel(0, 0) == 0u);
+        CHECK((canvas.GetPixel(W / 2, 0) >> 24) == 0xFFu);
+        CHECK((canvas.GetPixel(W / 2, H / 2) >> 24) == 0xFFu);
+
+        // Drawing again resamples nothing: no new bitmap, the same part.
+        const DWORD gdiBefore = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+        CHECK(DrawOver(canvas, manager, kFrame));
+        CHECK(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) == gdiBefore);
+        CHECK(manager.GetImages().GetScaledPart(*image, UIRect{0, 0, 126, 101}, partSize) == part);
+    }
+}
+
+TEST_CASE("at 200% a button cell is its resampled cell, drawn pixel for pixel") {
+    CPaintManagerUI manager;
+    manager.GetImages().SetScale(UIScale(192));
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(54, 54));
+    CHECK(DrawOver(canvas, manager, L"file='kefubtn.png' source='27,0,54,27'"));
+    const tagTImageInfo* image = manager.GetImageEx(L"kefubtn.png");
+    REQUIRE(image != nullptr);
+    const tagTImageInfo* cell = manager.GetImages().GetScaledPart(*image, UIRect{27, 0, 54, 27}, UISize{54, 54});
+    REQUIRE(cell != nullptr);
+    CHECK(Mismatches(canvas, UIRect{0, 0, 54, 54}, PartPixels(*cell), 54, 0, 0) == 0);
+}
+
+TEST_CASE("bitmaps registered by code are drawn as they are at any scale") {
+    CPaintManagerUI manager;
+    manager.GetImages().SetScale(UIScale(144));
+    void* bits = nullptr;
+    ScopedBitmap bitmap = CreateTopDownDib(24, 24, &bits);
+    REQUIRE(bitmap);
+    for (int i = 0; i < 24 * 24; ++i) static_cast<uint32_t*>(bits)[i] = kGreen;
+    REQUIRE(manager.AddImage(L"Logo.png", std::move(bitmap), 24, 24, false) != nullptr);
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(24, 24));
+    CHECK(DrawOver(canvas, manager, L"Logo.png"));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) CHECK(canvas.GetPixel(x, y) == kGreen);
+}

@@ -12,6 +12,7 @@
 #include "tests/images/fixtures.h"
 #include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
+#include "toolkit/core/nine_part.h"
 #include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/image_prefetch.h"
 #include "toolkit/win32/paint_manager.h"
@@ -64,15 +65,16 @@ TEST_CASE("the worker hands over each requested image once, only for the mask it
     CHECK(prefetch.HasPending());
 
     LoadedImageBitmap taken;
-    CHECK_FALSE(prefetch.Take(Fixture::kSpot, 0, taken));   // another mask: load as usual
-    REQUIRE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));
+    std::vector<CImagePrefetch::Part> parts;
+    CHECK_FALSE(prefetch.Take(Fixture::kSpot, 0, taken, parts));   // another mask: load as usual
+    REQUIRE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken, parts));
     CheckSameAsDirectLoad(taken, Fixture::kSpot, kMagentaMask);
     CHECK(taken.alpha);   // the mask made the opaque magenta pixel transparent
-    CHECK_FALSE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken));   // handed over already
+    CHECK_FALSE(prefetch.Take(Fixture::kSpot, kMagentaMask, taken, parts));   // handed over already
 
-    CHECK_FALSE(prefetch.Take(L"absent.png", 0, taken));   // not in the package
-    CHECK_FALSE(prefetch.Take(Fixture::kRed, 0, taken));    // never requested
-    REQUIRE(prefetch.Take(Fixture::kQuad, 0, taken));
+    CHECK_FALSE(prefetch.Take(L"absent.png", 0, taken, parts));   // not in the package
+    CHECK_FALSE(prefetch.Take(Fixture::kRed, 0, taken, parts));    // never requested
+    REQUIRE(prefetch.Take(Fixture::kQuad, 0, taken, parts));
     CheckSameAsDirectLoad(taken, Fixture::kQuad, 0);
 }
 
@@ -85,7 +87,8 @@ TEST_CASE("a prefetch starts only with something to load, and one at a time") {
     CHECK(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kRed, 0}})));
     CHECK_FALSE(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kQuad, 0}})));
     LoadedImageBitmap taken;
-    CHECK_FALSE(prefetch.Take(Fixture::kQuad, 0, taken));
+    std::vector<CImagePrefetch::Part> parts;
+    CHECK_FALSE(prefetch.Take(Fixture::kQuad, 0, taken, parts));
     // Destroyed with the red image never taken: the worker is waited for and
     // its bitmap deleted.
 }
@@ -153,5 +156,35 @@ TEST_CASE("before the window exists, a layout's backgrounds are read from the pa
         CHECK(ImagesDecodedOnThisThread() - decodedBefore == c.decodedByWindow);
         REQUIRE(record != nullptr);
         CheckSameAsDirectLoad(*record, L"loginBg.png", kLoginBgMask, false);
+    }
+}
+
+TEST_CASE("at a display scale the worker also makes the parts the backgrounds draw, as drawing would") {
+    // The login background drawn whole and a cell of the quad drawn alone,
+    // at 150%: the worker hands over both parts with the image, resampled
+    // exactly as the cache resamples a part it is asked for.
+    const std::vector<uint8_t>& package = TestPackageBytes();
+    const UIScale scale(144);
+    ImageDrawItem whole;
+    whole.name = L"loginBg.png";
+    whole.mask = kMagentaMask;
+    ImageDrawItem cell = whole;
+    cell.source = UIRect{1, 0, 2, 1};
+    CImagePrefetch prefetch;
+    REQUIRE(prefetch.Start(package.data(), package.size(),
+                           Requests({{L"loginBg.png", kMagentaMask, {whole, cell, whole}}}), scale));
+    LoadedImageBitmap taken;
+    std::vector<CImagePrefetch::Part> parts;
+    REQUIRE(prefetch.Take(L"loginBg.png", kMagentaMask, taken, parts));
+    REQUIRE(parts.size() == 2);   // the whole image once, though two items draw it
+    for (const CImagePrefetch::Part& part : parts) {
+        const ScaledImagePart plan = PlanScaledPart(part.source == UIRect{0, 0, taken.width, taken.height} ? whole : cell,
+                                                    taken.width, taken.height, scale);
+        CHECK(part.source == plan.source);
+        CHECK(part.image.width == plan.size.cx);
+        CHECK(part.image.height == plan.size.cy);
+        LoadedImageBitmap direct;
+        REQUIRE(ResampleImageBitmap(taken.bitmap.Get(), plan.source, plan.size, direct) == ImageLoadStatus::Ok);
+        CHECK(BitsOf(part.image.bitmap.Get()) == BitsOf(direct.bitmap.Get()));
     }
 }

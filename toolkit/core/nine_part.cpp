@@ -185,7 +185,7 @@ std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWi
 }
 
 ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
-                               const UIScale& scale, int32_t density) {
+                               const UIScale& scale, int32_t density, const UIRect* control) {
     ScaledImagePart part;
     if (density < 1) return part;
     const UIRect design = CutSourceToImage(item.source, imageWidth / density, imageHeight / density);
@@ -197,5 +197,13 @@ ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, in
     part.item.source = UIRect{0, 0, part.size.cx, part.size.cy};
     part.item.corner = scale.Rect(item.corner);
     part.item.dest = scale.Rect(item.dest);
+    const bool plain = item.corner == UIRect{} && !item.xtiled && !item.ytiled;
+    if (control != nullptr && plain) {
+        const UIRect dest = ResolveDestination(part.item, *control);
+        if (!dest.IsEmpty() && dest.Width() <= part.size.cx && dest.Height() <= part.size.cy) {
+            part.size = UISize{dest.Width(), dest.Height()};
+            part.item.source = UIRect{0, 0, part.size.cx, part.size.cy};
+        }
+    }
     return part;
 }

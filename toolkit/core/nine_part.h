@@ -57,7 +57,9 @@ std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWi
 // part, scaled); the item is then drawn from that resampled part as at
 // 100%, with PlanImageBlits: its source is the whole part, its corners and
 // destination offsets are scaled, so corners keep their proportions and the
-// edges and centre stretch as before.
+// edges and centre stretch as before. A plain item (no corners, no tiles)
+// drawn smaller than that is resampled to its destination's size instead:
+// filtered, not thinned out by the system's stretching.
 struct ScaledImagePart {
     UIRect source;       // the part, in the pixels of the image drawn from; empty: nothing to draw
     UISize size;         // the resampled part, in device pixels
@@ -68,6 +70,7 @@ struct ScaledImagePart {
 // pixels that holds `density` image pixels per design pixel (1 for ordinary
 // art, 2 for art drawn at twice the size): the description's source
 // rectangle and corners are in design pixels, the part's source is in the
-// image's own.
+// image's own. `control`, when given, is the control the item is drawn over
+// (device pixels), for the smaller destination above.
 ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
-                               const UIScale& scale, int32_t density = 1);
+                               const UIScale& scale, int32_t density = 1, const UIRect* control = nullptr);

@@ -1,5 +1,6 @@
-// The images of one window, by name, loaded on first use. Each record owns
-// its bitmap, so the bitmaps go with the cache, which goes with the window's
+// The images of one window, by name, loaded on first use, and the parts of
+// them resampled for the window's display scale. Each record owns its
+// bitmap, so the bitmaps go with the cache, which goes with the window's
 // paint manager. The cache also keeps the worker that decodes the
 // window's large backgrounds before its first paint (image_prefetch.h).
 #pragma once
@@ -9,7 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "toolkit/core/display_scale.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/image_prefetch.h"
 #include "toolkit/win32/scoped_win.h"
@@ -21,6 +25,11 @@ struct tagTImageInfo {
     bool alphaChannel = false;  // draw with per-pixel alpha blending
     CUIString sResType;       // empty for images from the skin package
     uint32_t dwMask = 0;      // 0xAARRGGBB colour made transparent at load time
+    // Image pixels per design (96-DPI) pixel: 1 for art loaded from the
+    // package, a file or a resource, which is resampled at other scales; 0
+    // for bitmaps registered by code, which are made in device pixels and
+    // drawn as they are.
+    int nDensity = 0;
 };
 
 class CImageCache {
@@ -50,10 +59,36 @@ public:
     // window everything is blended, opaque images included.
     void SetBlendAll(bool on) { m_blendAll = on; }
 
+    // The display scale the window's images are drawn at.
+    void SetScale(const UIScale& scale) { m_scale = scale; }
+    const UIScale& GetScale() const { return m_scale; }
+
+    // The part `source` (in `image`'s pixels) of a cached image resampled to
+    // `size`, made on first use and kept with the cache: each part is
+    // resampled once per size, never on every paint. The record has the
+    // image's alpha flag. Null when `image` is not a DIB section of this
+    // cache's or the part cannot be made.
+    const tagTImageInfo* GetScaledPart(const tagTImageInfo& image, const UIRect& source, const UISize& size);
+
     CImagePrefetch& Prefetch() { return m_prefetch; }
 
 private:
+    struct PartKey {
+        const tagTImageInfo* image;
+        UIRect source;
+        UISize size;
+        bool operator<(const PartKey& other) const;
+    };
+
+    // Files a bitmap under `name` as Add does, with the record's density.
+    const tagTImageInfo* File(const wchar_t* name, ScopedBitmap bitmap, int width, int height, bool alpha,
+                              const wchar_t* resType, uint32_t mask, int density);
+    // Files a resampled part of `image`, made here or by the prefetch worker.
+    void AddScaledPart(const tagTImageInfo& image, const UIRect& source, LoadedImageBitmap part);
+
     std::map<CUIString, std::unique_ptr<tagTImageInfo>> m_images;
+    std::map<PartKey, std::unique_ptr<tagTImageInfo>> m_parts;
     CImagePrefetch m_prefetch;
+    UIScale m_scale;
     bool m_blendAll = false;
 };

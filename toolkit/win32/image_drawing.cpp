@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/core/image_description.h"
+#include "toolkit/core/nine_part.h"
 #include "toolkit/win32/scoped_win.h"
 
 namespace {
@@ -166,6 +167,32 @@ void CopyBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
     }
 }
 
+// What one description item draws from, and with which values.
+struct ImageToDraw {
+    const tagTImageInfo* image = nullptr;   // null: nothing to draw
+    ImageDrawItem item;
+};
+
+// Art is drawn at the window's scale from a resampled part of it, made once
+// and kept by the cache; at 100% it is drawn as it is. Bitmaps registered by
+// code are already in device pixels: only the description's destination
+// offsets, which are 96-DPI pixels, are scaled.
+ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item, const UIRect& control) {
+    const UIScale& scale = images.GetScale();
+    ImageToDraw drawn{&image, item};
+    if (image.nDensity == 0) {
+        drawn.item.dest = scale.Rect(item.dest);
+        return drawn;
+    }
+    if (scale.IsUnity() && image.nDensity == 1) return drawn;
+    const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
+    if (part.source.IsEmpty()) return ImageToDraw{};
+    // A part too large to resample is left to the system's stretching.
+    const tagTImageInfo* scaled = images.GetScaledPart(image, part.source, part.size);
+    if (scaled == nullptr) return drawn;
+    return ImageToDraw{scaled, part.item};
+}
+
 }  // namespace
 
 std::unique_ptr<tagTImageInfo> CRenderEngine::LoadImageFromHICON(HICON icon) {
@@ -204,9 +231,11 @@ bool CRenderEngine::DrawImageString(HDC hdc, CImageCache* images, const RECT& rc
             allLoaded = false;
             continue;
         }
-        const std::vector<ImageBlit> blits = PlanImageBlits(item, image->nX, image->nY, control, paint);
+        const ImageToDraw drawn = AtScale(*images, *image, item, control);
+        if (drawn.image == nullptr) continue;
+        const std::vector<ImageBlit> blits = PlanImageBlits(drawn.item, drawn.image->nX, drawn.image->nY, control, paint);
         if (blits.empty()) continue;
-        DrawImageBlits(hdc, *image, blits, item.fade, targetClear != nullptr && *targetClear);
+        DrawImageBlits(hdc, *drawn.image, blits, item.fade, targetClear != nullptr && *targetClear);
         if (targetClear != nullptr) *targetClear = false;
     }
     return allLoaded;

@@ -24,7 +24,9 @@ public:
     // Draws every image that `description` names (then `modify`, when given,
     // read on with the values the first one collected) over the control
     // rectangle `rcItem`, leaving out parts that miss `rcPaint`. Images come
-    // from `images`, loaded on first use. False when an
+    // from `images`, loaded on first use, and are drawn at its scale: art
+    // from the part of it resampled to the scaled size, corners scaled with
+    // it (see PlanScaledPart). False when an
     // image it names could not be loaded; the others are drawn regardless.
     // `targetClear`, when given, tells whether `hdc` still draws into an
     // all-zero surface; it is passed on to DrawImageBlits and turned false

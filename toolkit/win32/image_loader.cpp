@@ -6,6 +6,7 @@
 
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/pixels.h"
+#include "toolkit/core/resample.h"
 #include "toolkit/core/zip_archive.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/module.h"
@@ -106,6 +107,32 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
 }  // namespace
 
 unsigned long ImagesDecodedOnThisThread() { return t_imagesDecoded; }
+
+ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out) {
+    out = LoadedImageBitmap();
+    DIBSECTION section = {};
+    // The rows are taken to run from the top down, as every bitmap made
+    // here does: GetObject does not tell (Wine reports every section's
+    // height as positive).
+    if (image == nullptr || ::GetObjectW(image, sizeof(section), &section) != sizeof(section) ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) {
+        return ImageLoadStatus::NoBitmap;
+    }
+    const PremultipliedView view{static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidth,
+                                 section.dsBm.bmHeight, static_cast<size_t>(section.dsBm.bmWidthBytes)};
+    void* bits = nullptr;
+    ScopedBitmap bitmap = CreateTopDownDib(size.cx, size.cy, &bits);
+    if (!bitmap) return ImageLoadStatus::NoBitmap;
+    ::GdiFlush();
+    if (!ResamplePremultiplied(view, source, size.cx, size.cy, static_cast<uint8_t*>(bits),
+                               static_cast<size_t>(size.cx) * kBytesPerPixel)) {
+        return ImageLoadStatus::NoBitmap;
+    }
+    out.bitmap = std::move(bitmap);
+    out.width = size.cx;
+    out.height = size.cy;
+    return ImageLoadStatus::Ok;
+}
 
 const char* DescribeImageLoadStatus(ImageLoadStatus status) {
     switch (status) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/core/geometry.h"
 #include "toolkit/win32/scoped_win.h"
 
 // Largest image file or entry read, in bytes. The decoder refuses images of
@@ -46,6 +47,12 @@ struct LoadedImageBitmap {
 // ConvertRgbaToPremultipliedBgra). On failure `out` is left empty.
 ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uint32_t mask,
                                 LoadedImageBitmap& out);
+
+// The part `source` of `image` (a 32-bit top-down DIB section of
+// premultiplied pixels, as loaded above) resampled to `size` into a new
+// bitmap of the same kind (see ResamplePremultiplied). `out.alpha` is left
+// false: the part is drawn as its image is. On failure `out` is left empty.
+ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out);
 
 class CZipArchive;
 

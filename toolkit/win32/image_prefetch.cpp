@@ -10,6 +10,7 @@
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/markup.h"
+#include "toolkit/core/nine_part.h"
 #include "toolkit/core/zip_archive.h"
 
 namespace {
@@ -20,10 +21,11 @@ constexpr unsigned kWorkerStackBytes = 256 * 1024;
 
 CImagePrefetch::~CImagePrefetch() { Clear(); }
 
-bool CImagePrefetch::Start(const uint8_t* data, size_t size, std::vector<Request> requests) {
+bool CImagePrefetch::Start(const uint8_t* data, size_t size, std::vector<Request> requests, const UIScale& scale) {
     if (HasPending() || data == nullptr || size == 0 || requests.empty()) return false;
     m_data = data;
     m_size = size;
+    m_scale = scale;
     m_slots.clear();
     for (Request& request : requests) {
         Slot slot;
@@ -55,6 +57,24 @@ void CImagePrefetch::LoadAll() {
     if (!archive.Open(m_data, m_size)) return;
     for (Slot& slot : m_slots) {
         slot.status = LoadPackageImageBitmap(archive, slot.request.name.GetData(), slot.request.mask, slot.image);
+        if (slot.status == ImageLoadStatus::Ok && !m_scale.IsUnity()) MakeParts(slot);
+    }
+}
+
+void CImagePrefetch::MakeParts(Slot& slot) const {
+    for (const ImageDrawItem& item : slot.request.items) {
+        const ScaledImagePart plan = PlanScaledPart(item, slot.image.width, slot.image.height, m_scale);
+        if (plan.source.IsEmpty()) continue;
+        const bool made = std::any_of(slot.parts.begin(), slot.parts.end(), [&](const Part& part) {
+            return part.source == plan.source && part.image.width == plan.size.cx &&
+                   part.image.height == plan.size.cy;
+        });
+        if (made) continue;
+        Part part;
+        part.source = plan.source;
+        if (ResampleImageBitmap(slot.image.bitmap.Get(), plan.source, plan.size, part.image) == ImageLoadStatus::Ok) {
+            slot.parts.push_back(std::move(part));
+        }
     }
 }
 
@@ -64,13 +84,14 @@ void CImagePrefetch::Join() {
     m_thread.Reset();
 }
 
-bool CImagePrefetch::Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out) {
+bool CImagePrefetch::Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out, std::vector<Part>& parts) {
     if (!HasPending() || name == nullptr) return false;
     Join();
     for (auto slot = m_slots.begin(); slot != m_slots.end(); ++slot) {
         if (!(slot->request.name == name)) continue;
         if (slot->request.mask != mask || slot->status != ImageLoadStatus::Ok) return false;
         out = std::move(slot->image);
+        parts = std::move(slot->parts);
         m_slots.erase(slot);
         return true;
     }
@@ -92,9 +113,13 @@ void AddRequests(const wchar_t* description, const CZipArchive& archive, const S
     for (const ImageDrawItem& item : ReadImageDescription(description)) {
         if (!item.resType.IsEmpty() || skip(item.name.GetData())) continue;
         if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;
-        const bool listed = std::any_of(requests.begin(), requests.end(),
-                                        [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
-        if (!listed) requests.push_back(CImagePrefetch::Request{item.name, item.mask});
+        const auto listed = std::find_if(requests.begin(), requests.end(),
+                                         [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
+        if (listed != requests.end()) {
+            listed->items.push_back(item);
+        } else {
+            requests.push_back(CImagePrefetch::Request{item.name, item.mask, {item}});
+        }
     }
 }
 

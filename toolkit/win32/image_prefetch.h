@@ -14,6 +14,9 @@
 // - The worker makes each bitmap itself (GDI bitmaps belong to the process,
 //   not to a thread); Take hands it to the UI thread, which then owns it.
 //   Bitmaps nobody took are deleted by the destructor, after the join.
+// - At a display scale other than 100% the worker also resamples, from each
+//   image it decoded, the parts the image's descriptions draw, so that the
+//   first paint finds them made too.
 // - The worker's stack is a small reservation: decoding needs little.
 #pragma once
 
@@ -25,6 +28,8 @@
 
 #include <functional>
 
+#include "toolkit/core/display_scale.h"
+#include "toolkit/core/image_description.h"
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/scoped_win.h"
@@ -37,6 +42,15 @@ public:
     struct Request {
         CUIString name;      // a skin package entry
         uint32_t mask = 0;   // as the image description gives it
+        // The description items that draw it, whose scaled parts are made
+        // along with it.
+        std::vector<ImageDrawItem> items;
+    };
+
+    // A part of a loaded image resampled for the display scale.
+    struct Part {
+        UIRect source;              // in the image's pixels
+        LoadedImageBitmap image;    // the part at its scaled size
     };
 
     CImagePrefetch() = default;
@@ -47,15 +61,17 @@ public:
 
     // Starts loading `requests` from the package in `data`, which must stay
     // valid until the worker is done (the skin package lives as long as the
-    // process). Does nothing while an earlier start is still outstanding, or
-    // when there is nothing to load. False when no worker runs.
-    bool Start(const uint8_t* data, size_t size, std::vector<Request> requests);
+    // process), and making their parts at `scale`. Does nothing while an
+    // earlier start is still outstanding, or when there is nothing to load.
+    // False when no worker runs.
+    bool Start(const uint8_t* data, size_t size, std::vector<Request> requests, const UIScale& scale = UIScale());
 
     // When `name` with `mask` was requested and loaded: waits for the worker
-    // if it is still running, moves the bitmap into `out` and returns true. False for anything else (not requested, asked for with
-    // another mask, already taken, or not loaded); the caller then loads the
-    // image itself as usual.
-    bool Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out);
+    // if it is still running, moves the bitmap into `out` and the parts made
+    // from it into `parts`, and returns true. False for anything else (not
+    // requested, asked for with another mask, already taken, or not loaded);
+    // the caller then loads the image itself as usual.
+    bool Take(const wchar_t* name, uint32_t mask, LoadedImageBitmap& out, std::vector<Part>& parts);
 
     // Whether requests are waiting to be taken.
     bool HasPending() const { return m_thread || !m_slots.empty(); }
@@ -64,17 +80,21 @@ private:
     struct Slot {
         Request request;
         LoadedImageBitmap image;
+        std::vector<Part> parts;
         ImageLoadStatus status = ImageLoadStatus::NoBytes;
     };
 
     static unsigned __stdcall Run(void* self);
     void LoadAll();
+    // Resamples the parts the slot's items draw from its loaded image.
+    void MakeParts(Slot& slot) const;
     void Join();
     void Clear();
 
     ScopedKernelHandle m_thread;
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
+    UIScale m_scale;
     // Written only by the worker while it runs; read only after Join.
     std::vector<Slot> m_slots;
 };

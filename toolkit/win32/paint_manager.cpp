@@ -12,6 +12,7 @@
 #include "toolkit/win32/module.h"
 #include "toolkit/win32/render_gdi.h"
 #include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/system_scale.h"
 #include "toolkit/win32/web_browser.h"
 
 namespace {
@@ -50,7 +51,10 @@ void CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* t) {
 
 // --- per window ------------------------------------------------------------
 
-CPaintManagerUI::CPaintManagerUI() { UIMessageLoop::AddWindow(this); }
+CPaintManagerUI::CPaintManagerUI() : m_scale(SystemScale::Get()) {
+    m_images.SetScale(m_scale);
+    UIMessageLoop::AddWindow(this);
+}
 
 CPaintManagerUI::~CPaintManagerUI() {
     UIMessageLoop::RemoveWindow(this);
@@ -113,7 +117,8 @@ void CPaintManagerUI::PrefetchImages() {
     m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
                               TreeBackgroundRequests(m_root, *archive, [this](const wchar_t* name) {
                                   return IsImageCached(name);
-                              }));
+                              }),
+                              m_scale);
 }
 
 void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
@@ -122,7 +127,8 @@ void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
     m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
                               LayoutBackgroundRequests(*archive, layoutName, [this](const wchar_t* name) {
                                   return IsImageCached(name);
-                              }));
+                              }),
+                              m_scale);
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { AddOnce(m_notifiers, notifier); }
@@ -181,21 +187,22 @@ const wchar_t* CPaintManagerUI::GetDefaultAttributeList(const wchar_t* elementNa
 
 void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
     const auto attr = [name](const wchar_t* known) { return NameIs(name, known); };
+    // Lengths are 96-DPI pixels, kept in device pixels.
     if (attr(L"size")) {
-        const UISize size = ParseSize(value);
+        const UISize size = m_scale.Size(ParseSize(value));
         SetInitSize(size.cx, size.cy);
     } else if (attr(L"sizebox")) {
-        m_settings.sizeBox = ParseRect(value);
+        m_settings.sizeBox = m_scale.Rect(ParseRect(value));
     } else if (attr(L"caption")) {
-        m_settings.caption = ParseRect(value);
+        m_settings.caption = m_scale.Rect(ParseRect(value));
     } else if (attr(L"roundcorner")) {
-        m_settings.roundCorner = ParseSize(value);
+        m_settings.roundCorner = m_scale.Size(ParseSize(value));
     } else if (attr(L"bktrans")) {
         SetBackgroundTransparent(ParseBool(value));
     } else if (attr(L"mininfo")) {
-        m_settings.minInfo = ParseSize(value);
+        m_settings.minInfo = m_scale.Size(ParseSize(value));
     } else if (attr(L"maxinfo")) {
-        m_settings.maxInfo = ParseSize(value);
+        m_settings.maxInfo = m_scale.Size(ParseSize(value));
     } else if (attr(L"alpha")) {
         m_settings.opacity = static_cast<uint8_t>(std::clamp(ParseNumber(value), 0, kOpaque));
     } else if (attr(L"defaultfontcolor")) {
@@ -438,7 +445,7 @@ void CPaintManagerUI::ShowToolTip() {
     if (m_hover == nullptr || m_hover->GetToolTip().IsEmpty()) return;
     const UIRect& pos = m_hover->GetPos();
     m_toolTip.Show(m_window, UIModule::GetInstance(), m_hover->GetToolTip().GetData(),
-                   RECT{pos.left, pos.top, pos.right, pos.bottom});
+                   RECT{pos.left, pos.top, pos.right, pos.bottom}, m_scale);
 }
 
 void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(m_window); }

@@ -90,6 +90,9 @@ public:
     static void RemoveTranslateAccelerator(ITranslateAccelerator* translator);
 
     // --- per window -------------------------------------------------------
+    // Attaches the manager to its window. The window's layout is read, and
+    // its images drawn, at the process's display scale (SystemScale) as it
+    // was when the manager was made.
     void Init(HWND window);
     HWND GetPaintWindow() const { return m_window; }
 
@@ -101,7 +104,9 @@ public:
     CControlUI* FindControl(POINT point) const;
 
     const UIWindowSettings& GetSettings() const { return m_settings; }
-    // Resizes the window to cx by cy without moving, activating or reordering it.
+    // Window settings in device pixels (the layout's Window attributes are
+    // scaled as they are read). SetInitSize resizes the window to cx by cy
+    // without moving, activating or reordering it.
     void SetInitSize(int cx, int cy);
     void SetSizeBox(const RECT& box);
     void SetCaptionRect(const RECT& caption);
@@ -151,6 +156,7 @@ public:
     bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // IControlHost
+    UIScale GetScale() const override { return m_scale; }
     int GetFontHeight(int index) const override;
     void Invalidate(const UIRect& rect) override;
     void NeedUpdate() override;
@@ -184,6 +190,7 @@ private:
     void HideToolTip();
 
     HWND m_window = nullptr;
+    UIScale m_scale;
     CControlUI* m_root = nullptr;
     bool m_needLayout = true;
 

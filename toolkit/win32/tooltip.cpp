@@ -4,10 +4,11 @@
 
 namespace {
 
-// The widest a tooltip window may grow, in pixels.
+// The widest a tooltip window may grow, in 96-DPI pixels.
 constexpr int kToolTipMaxWidth = 300;
 
-// Offset of a tooltip below the pointer, so that it does not sit under the cursor.
+// Offset of a tooltip below the pointer, so that it does not sit under the
+// cursor, in 96-DPI pixels.
 constexpr int kToolTipOffsetY = 20;
 
 TOOLINFOW ToolOf(HWND owner) {
@@ -20,7 +21,7 @@ TOOLINFOW ToolOf(HWND owner) {
 
 }  // namespace
 
-void CToolTip::Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect) {
+void CToolTip::Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect, const UIScale& scale) {
     if (!m_window) {
         INITCOMMONCONTROLSEX init = {sizeof(init), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&init);
@@ -28,7 +29,7 @@ void CToolTip::Show(HWND owner, HINSTANCE instance, const wchar_t* text, const R
                                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr));
         if (!m_window) return;
-        ::SendMessageW(m_window.Get(), TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+        ::SendMessageW(m_window.Get(), TTM_SETMAXTIPWIDTH, 0, scale.Length(kToolTipMaxWidth));
     }
     TOOLINFOW tool = ToolOf(owner);
     tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
@@ -38,7 +39,7 @@ void CToolTip::Show(HWND owner, HINSTANCE instance, const wchar_t* text, const R
     ::SendMessageW(m_window.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     POINT cursor = {};
     ::GetCursorPos(&cursor);
-    ::SendMessageW(m_window.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(cursor.x, cursor.y + kToolTipOffsetY));
+    ::SendMessageW(m_window.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(cursor.x, cursor.y + scale.Length(kToolTipOffsetY)));
     ::SendMessageW(m_window.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 

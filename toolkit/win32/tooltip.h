@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "toolkit/core/display_scale.h"
 #include "toolkit/win32/scoped_win.h"
 
 class CToolTip {
@@ -13,8 +14,9 @@ public:
     CToolTip& operator=(const CToolTip&) = delete;
 
     // Shows `text` for the area `rect` of `owner`'s client area, below the
-    // pointer. Nothing happens when the tooltip window cannot be made.
-    void Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect);
+    // pointer, with the tip's width limit and offset at `scale`. Nothing
+    // happens when the tooltip window cannot be made.
+    void Show(HWND owner, HINSTANCE instance, const wchar_t* text, const RECT& rect, const UIScale& scale);
     // Hides the tip shown for `owner`, if any.
     void Hide(HWND owner);
 
