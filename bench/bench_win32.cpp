@@ -4,7 +4,8 @@
 //  - loading loginBg.png through the image loader (package entry, inflate,
 //    decode, premultiply, mask, bitmap) against stb_image decoding the bytes;
 //  - a full repaint of the login layout in a see-through window of 1235 by
-//    728 against one AlphaBlend of its background into a bitmap of that size.
+//    728 against one AlphaBlend of its background into a bitmap of that size;
+//    and, reported only, the same repaint at 200% (2470 by 1456) against it.
 // The skin package is compiled into this program as in the shell.
 #include <windows.h>
 
@@ -22,6 +23,7 @@
 #include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/system_scale.h"
 #include "toolkit/win32/window_impl_base.h"
 
 namespace {
@@ -132,7 +134,9 @@ public:
     LPCWSTR GetWndClassName() const override { return L"BenchLoginWindow"; }
     CUIString GetLayoutFolder() override { return L".\\"; }
     CUIString GetLayoutFile() override { return L"login.xml"; }
-    void InitWindow() override { ResizeClient(kLoginWidth, kLoginHeight); }
+    void InitWindow() override {
+        ResizeClient(m_pm.GetScale().Length(kLoginWidth), m_pm.GetScale().Length(kLoginHeight));
+    }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == WM_PAINT) ++paints;
         return WindowImplBase::HandleMessage(msg, wParam, lParam);
@@ -144,16 +148,20 @@ public:
     long paints = 0;
 };
 
-void BenchRepaint() {
+// A full repaint of the login layout at `scale`; the first paint (which
+// loads and resamples the art) is not timed.
+double TimeLoginRepaint(const UIScale& scale) {
+    SystemScale::Set(scale);
     auto* window = new BenchLoginWindow;
     HWND hwnd = window->Create(nullptr, L"bench login", kSeeThroughStyle, 0, 0, 0, 0, 0, nullptr);
+    SystemScale::Set(UIScale());
     bench::Require(hwnd != nullptr, "the login layout window was not created");
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
     ::UpdateWindow(hwnd);
     RECT client = {};
     ::GetClientRect(hwnd, &client);
-    bench::Require(client.right == kLoginWidth && client.bottom == kLoginHeight, "the login window has another size");
-
+    bench::Require(client.right == scale.Length(kLoginWidth) && client.bottom == scale.Length(kLoginHeight),
+                   "the login window has another size");
     auto repaint = [&] {
         ::InvalidateRect(hwnd, nullptr, FALSE);
         ::UpdateWindow(hwnd);
@@ -162,6 +170,18 @@ void BenchRepaint() {
     repaint();
     bench::Require(window->paints == before + 1, "a repaint did not reach the window");
     const double repaintTime = bench::TimeOf(repaint);
+    ::DestroyWindow(hwnd);
+    return repaintTime;
+}
+
+void BenchRepaint() {
+    const double repaintTime = TimeLoginRepaint(UIScale());
+    const double scaledRepaintTime = TimeLoginRepaint(UIScale(192));
+    auto* window = new BenchLoginWindow;
+    HWND hwnd = window->Create(nullptr, L"bench login", kSeeThroughStyle, 0, 0, 0, 0, 0, nullptr);
+    bench::Require(hwnd != nullptr, "the login layout window was not created");
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::UpdateWindow(hwnd);
 
     LoadedImageBitmap background;
     bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, background) == ImageLoadStatus::Ok,
@@ -200,6 +220,9 @@ void BenchRepaint() {
     char updateText[32];
     std::printf("  extra, not the figure: UpdateLayeredWindow alone with a painted bitmap: %s (%.2fx one AlphaBlend)\n",
                 bench::FormatSeconds(updateTime, updateText), updateTime / blendTime);
+    char scaledText[32];
+    std::printf("  report only: full repaint at 200%% (2470x1456): %s, %.2fx the repaint at 100%% (4x the pixels)\n",
+                bench::FormatSeconds(scaledRepaintTime, scaledText), scaledRepaintTime / repaintTime);
     std::fflush(stdout);
     ::DestroyWindow(hwnd);
 }

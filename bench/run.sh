@@ -13,4 +13,6 @@ cmake --build --preset native --target bench_core
 cmake --preset $arch >/dev/null
 cmake --build --preset $arch --target MicroClient bench_win32 MicroClient_startup bench_bare_window
 build/native/bench/bench_core skin build/native/bench/skin.zip
-sh cmake/with-display.sh sh -c "$build/wine-run.sh $build/bench/bench_win32.exe && python3 bench/run_win32.py $build"
+# A screen large enough for the login window at 200%, for the start-up at
+# 192 DPI against 96.
+MC_SCREEN=2880x1800 sh cmake/with-display.sh sh -c "$build/wine-run.sh $build/bench/bench_win32.exe && python3 bench/run_win32.py $build"

@@ -7,7 +7,10 @@ other program of the shell running in the build's prefix (whose
 single-instance guard would stop this one) can disturb them. Runs the shell's start-up build and the bare window several
 times each, interleaved, and prints the median start-up time of each with
 their ratio; then the stripped shell's size with the DLLs it imports, and its
-private bytes after the login window is shown against the bare window's."""
+private bytes after the login window is shown against the bare window's.
+Last, reported only, the start-up at 192 DPI against 96 DPI (the prefix's
+LogPixels set for each), on a screen large enough for the login window at
+200% (make bench provides one)."""
 import os
 import statistics
 import subprocess
@@ -49,6 +52,31 @@ def probe(build, exe):
             fail(exe + " wrote no start-up record")
         values = dict(line.split() for line in open(record) if line.strip())
         return float(values["seconds"]), int(values["private_bytes"])
+
+
+def set_dpi(build, dpi):
+    """Gives the bench prefix the DPI `dpi`; Wine reads it when a process starts."""
+    env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(build, "bench", "wineprefix")))
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "wine-prefix.sh")
+    for key in (r"HKCU\Control Panel\Desktop",
+                r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+        subprocess.run(["sh", script, "run", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                        "/f"], env=env, timeout=RUN_TIMEOUT_S, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+    subprocess.run(["sh", script, "wait"], env=env, timeout=RUN_TIMEOUT_S, check=True)
+
+
+def startup_at_dpis(build, shell):
+    """Median start-up of the shell at 192 DPI and at 96 DPI, one DPI after the other."""
+    medians = {}
+    try:
+        for dpi in (192, 96):
+            set_dpi(build, dpi)
+            probe(build, shell)
+            medians[dpi] = statistics.median(probe(build, shell)[0] for _ in range(RUNS))
+    finally:
+        set_dpi(build, 96)
+    return medians
 
 
 def text_of(seconds):
@@ -110,6 +138,11 @@ def main():
           " %.1f MB more; goal < 10 MB more, %s)"
           % (shell_private / bare_private, shell_private / 1048576.0, bare_private / 1048576.0, extra / 1048576.0,
              "met" if extra < EXTRA_PRIVATE_GOAL_BYTES else "MISSED by %.1f MB" % ((extra - EXTRA_PRIVATE_GOAL_BYTES) / 1048576.0)))
+
+    at = startup_at_dpis(build, shell)
+    print("report only: start-up to first painted login window at 192 DPI (Wine): %.2fx the same at 96 DPI"
+          " (192: %s, 96: %s; art is resampled once, mostly by the worker that decodes it)"
+          % (at[192] / at[96], text_of(at[192]), text_of(at[96])))
 
 
 if __name__ == "__main__":

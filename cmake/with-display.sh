@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a command with an X display: the caller's, or a private Xvfb started for
 # the whole command and stopped afterwards (together with the Wine server of
-# WINEPREFIX, if it and MC_WINE_ARCH are set).
+# WINEPREFIX, if it and MC_WINE_ARCH are set). MC_SCREEN sets the private
+# screen's size (1600x1000 unless given).
 set -e
 if [ -n "$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
@@ -10,7 +11,7 @@ for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
 done
 [ -n "$display" ] || { echo "with-display.sh: no free display number" >&2; exit 2; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${MC_SCREEN:-1600x1000}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
     if [ -n "$WINEPREFIX" ] && [ -n "$MC_WINE_ARCH" ]; then sh "$(dirname "$0")/wine-prefix.sh" kill || true; fi
