@@ -442,3 +442,42 @@ TEST_CASE("bitmaps registered by code are drawn as they are at any scale") {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) CHECK(canvas.GetPixel(x, y) == kGreen);
 }
+
+TEST_CASE("from 150% on, a package image is drawn from its twice-size variant where it has one") {
+    struct Case {
+        int32_t dpi;
+        int32_t density;      // of the record filed under "quad.png"
+        int32_t width;        // of that record
+    };
+    for (const Case& c : {Case{96, 1, 2}, Case{120, 1, 2}, Case{144, 2, 4}, Case{192, 2, 4}}) {
+        CAPTURE(c.dpi);
+        const UIScale scale(c.dpi);
+        CPaintManagerUI manager;
+        manager.GetImages().SetScale(scale);
+        const int32_t side = scale.Length(2);
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(side, side));
+        CHECK(DrawOver(canvas, manager, Fixture::kQuad));
+        const tagTImageInfo* record = manager.GetImageEx(Fixture::kQuad);
+        REQUIRE(record != nullptr);
+        CHECK(record->nDensity == c.density);
+        CHECK(record->nX == c.width);
+        if (c.dpi == 192) {
+            // At 200% the variant's own pixels, one for one.
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) CHECK(canvas.GetPixel(x, y) == Fixture::QuadTwicePixel(x, y));
+        } else if (c.dpi == 96) {
+            // At 100% the 1x picture exactly as before.
+            CHECK(canvas.GetPixel(0, 0) == kRed);
+            CHECK(canvas.GetPixel(1, 1) == kWhite);
+        }
+    }
+    // A name without a variant keeps its 1x picture at 200% (red.png has none).
+    CPaintManagerUI manager;
+    manager.GetImages().SetScale(UIScale(192));
+    CDibCanvas canvas;
+    REQUIRE(canvas.Create(4, 4));
+    CHECK(DrawOver(canvas, manager, Fixture::kRed));
+    CHECK(manager.GetImageEx(Fixture::kRed)->nDensity == 1);
+    CHECK(canvas.GetPixel(3, 3) == kRed);
+}

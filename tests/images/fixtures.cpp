@@ -17,6 +17,12 @@ const wchar_t* const kSpot = L"spot.png";
 const wchar_t* const kQuad = L"quad.png";
 const wchar_t* const kRed = L"red.png";
 const wchar_t* const kInFolder = L"art/Dot.png";
+const wchar_t* const kQuadTwice = L"quad@2x.png";
+
+uint32_t QuadTwicePixel(int x, int y) {
+    // Sixteen different opaque colours, row by row.
+    return 0xFF000000u | uint32_t(0x10 + 0x30 * x) << 16 | uint32_t(0x10 + 0x30 * y) << 8 | uint32_t(0x80 + 8 * (x + y));
+}
 
 std::wstring LongName(size_t length) { return std::wstring(length - 4, L'n') + L".png"; }
 }  // namespace Fixture
@@ -115,6 +121,10 @@ void OpenTestPackage() {
     written &= writer.Add(Narrow(Fixture::kQuad), quad, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::kRed), red, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::kInFolder), quad, ZipMethod::Stored);
+    RgbaPicture quadTwice{4, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) quadTwice.argb.push_back(Fixture::QuadTwicePixel(x, y));
+    written &= writer.Add(Narrow(Fixture::kQuadTwice), EncodePng(quadTwice), ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::LongName(255)), red, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::LongName(256)), red, ZipMethod::Stored);
     if (!written || !writer.Finish(package)) package.clear();

@@ -36,6 +36,9 @@ extern const wchar_t* const kSpot;
 extern const wchar_t* const kQuad;
 // 2 by 2 opaque red.
 extern const wchar_t* const kRed;
+// kQuad drawn at twice the size: 4 by 4 opaque, QuadTwicePixel(x, y) each.
+extern const wchar_t* const kQuadTwice;
+uint32_t QuadTwicePixel(int x, int y);
 // kQuad again, stored under a folder as "art/Dot.png".
 extern const wchar_t* const kInFolder;
 // Entries of 255 and 256 characters (kRed's bytes).

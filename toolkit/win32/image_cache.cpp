@@ -4,6 +4,9 @@
 #include <tuple>
 #include <utility>
 
+#include "toolkit/core/image_variants.h"
+#include "toolkit/win32/skin_package.h"
+
 namespace {
 
 // Sizes kept of one part of one image. A window draws a part at one or two
@@ -57,17 +60,32 @@ const tagTImageInfo* CImageCache::Find(const wchar_t* name) const {
     return found == m_images.end() ? nullptr : found->second.get();
 }
 
+bool CImageCache::LoadTwiceSize(const wchar_t* name, uint32_t mask, LoadedImageBitmap& loaded,
+                                std::vector<CImagePrefetch::Part>& parts) {
+    if (!UsesTwiceSizeArt(m_scale)) return false;
+    const CUIString twice = TwiceSizeName(name);
+    if (twice.IsEmpty()) return false;
+    if (m_prefetch.Take(twice, mask, loaded, parts)) return true;
+    CZipArchive* archive = SkinPackage::Archive();
+    return archive != nullptr && LoadPackageImageBitmap(*archive, twice, mask, loaded) == ImageLoadStatus::Ok;
+}
+
 const tagTImageInfo* CImageCache::Get(const wchar_t* name, const wchar_t* resType, uint32_t mask) {
     if (const tagTImageInfo* cached = Find(name)) return cached;
     LoadedImageBitmap loaded;
     std::vector<CImagePrefetch::Part> parts;
     const bool fromPackage = resType == nullptr || resType[0] == L'\0';
-    const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded, parts);
-    if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
-    // Art is drawn in design pixels: one image pixel per 96-DPI pixel.
+    // Art is drawn in design pixels: one image pixel per 96-DPI pixel, two
+    // in a twice-size variant, filed under the name the layout gives.
+    int density = 1;
+    if (fromPackage && LoadTwiceSize(name, mask, loaded, parts)) {
+        density = kTwiceSizeDensity;
+    } else {
+        const bool prefetched = fromPackage && m_prefetch.Take(name, mask, loaded, parts);
+        if (!prefetched && LoadImageBitmap(name, resType, mask, loaded) != ImageLoadStatus::Ok) return nullptr;
+    }
     const tagTImageInfo* record = File(name, std::move(loaded.bitmap), loaded.width, loaded.height,
-                                       loaded.alpha || m_blendAll, resType != nullptr ? resType : L"", mask,
-                                       /*density=*/1);
+                                       loaded.alpha || m_blendAll, resType != nullptr ? resType : L"", mask, density);
     if (record != nullptr) {
         for (CImagePrefetch::Part& part : parts) AddScaledPart(*record, part.source, std::move(part.image));
     }

@@ -51,8 +51,10 @@ public:
     // The image filed under `name`, whatever mask or type it was loaded
     // with; loaded and filed on first use: taken from the prefetch worker
     // when it loaded that package image with that mask, else loaded from the
-    // package, a file or a resource (see LoadImageBitmap). Null when it
-    // cannot be loaded, which files nothing.
+    // package, a file or a resource (see LoadImageBitmap). At a scale of
+    // 150% or more a package image's twice-size variant (image_variants.h)
+    // is loaded instead where the package has one. Null when it cannot be
+    // loaded, which files nothing.
     const tagTImageInfo* Get(const wchar_t* name, const wchar_t* resType, uint32_t mask);
 
     // Every image loaded from now on gets the alpha flag: in a see-through
@@ -80,6 +82,10 @@ private:
         bool operator<(const PartKey& other) const;
     };
 
+    // Loads the twice-size variant of the package image `name` where the
+    // scale calls for one and the package has it.
+    bool LoadTwiceSize(const wchar_t* name, uint32_t mask, LoadedImageBitmap& loaded,
+                       std::vector<CImagePrefetch::Part>& parts);
     // Files a bitmap under `name` as Add does, with the record's density.
     const tagTImageInfo* File(const wchar_t* name, ScopedBitmap bitmap, int width, int height, bool alpha,
                               const wchar_t* resType, uint32_t mask, int density);

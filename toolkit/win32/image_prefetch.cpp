@@ -9,6 +9,7 @@
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/image_description.h"
+#include "toolkit/core/image_variants.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/nine_part.h"
 #include "toolkit/core/zip_archive.h"
@@ -56,14 +57,22 @@ void CImagePrefetch::LoadAll() {
     CZipArchive archive;
     if (!archive.Open(m_data, m_size)) return;
     for (Slot& slot : m_slots) {
+        // Where the scale takes twice-size art and the package has it, the
+        // variant is loaded and handed over under its own name.
+        int32_t density = 1;
+        const CUIString twice = UsesTwiceSizeArt(m_scale) ? TwiceSizeName(slot.request.name) : CUIString();
+        if (!twice.IsEmpty() && archive.FindEntry(twice.GetData()) >= 0) {
+            slot.request.name = twice;
+            density = kTwiceSizeDensity;
+        }
         slot.status = LoadPackageImageBitmap(archive, slot.request.name.GetData(), slot.request.mask, slot.image);
-        if (slot.status == ImageLoadStatus::Ok && !m_scale.IsUnity()) MakeParts(slot);
+        if (slot.status == ImageLoadStatus::Ok && (!m_scale.IsUnity() || density != 1)) MakeParts(slot, density);
     }
 }
 
-void CImagePrefetch::MakeParts(Slot& slot) const {
+void CImagePrefetch::MakeParts(Slot& slot, int32_t density) const {
     for (const ImageDrawItem& item : slot.request.items) {
-        const ScaledImagePart plan = PlanScaledPart(item, slot.image.width, slot.image.height, m_scale);
+        const ScaledImagePart plan = PlanScaledPart(item, slot.image.width, slot.image.height, m_scale, density);
         if (plan.source.IsEmpty()) continue;
         const bool made = std::any_of(slot.parts.begin(), slot.parts.end(), [&](const Part& part) {
             return part.source == plan.source && part.image.width == plan.size.cx &&

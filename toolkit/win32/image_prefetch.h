@@ -16,7 +16,9 @@
 //   Bitmaps nobody took are deleted by the destructor, after the join.
 // - At a display scale other than 100% the worker also resamples, from each
 //   image it decoded, the parts the image's descriptions draw, so that the
-//   first paint finds them made too.
+//   first paint finds them made too. Where the scale takes twice-size art
+//   (image_variants.h) and the package has a background's variant, the
+//   worker loads the variant instead and hands it over under its own name.
 // - The worker's stack is a small reservation: decoding needs little.
 #pragma once
 
@@ -86,8 +88,9 @@ private:
 
     static unsigned __stdcall Run(void* self);
     void LoadAll();
-    // Resamples the parts the slot's items draw from its loaded image.
-    void MakeParts(Slot& slot) const;
+    // Resamples the parts the slot's items draw from its loaded image, which
+    // holds `density` image pixels per design pixel.
+    void MakeParts(Slot& slot, int32_t density) const;
     void Join();
     void Clear();
 
