@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs a command with an X display: the caller's, or a private Xvfb started for
 # the whole command and stopped afterwards (together with the Wine server of
-# WINEPREFIX, if it and MC_WINE_ARCH are set). MC_SCREEN sets the private
-# screen's size (1600x1000 unless given).
+# WINEPREFIX, if it and MC_WINE_ARCH are set). MC_SCREEN asks for a private
+# screen of that size even where the caller has a display (1600x1000 when
+# not given).
 set -e
-if [ -n "$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then
+if [ -z "$MC_SCREEN" ] && [ -n "$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
 for n in $(seq 90 140); do

@@ -31,16 +31,31 @@ struct CountedControl : CControlUI {
     int& deaths;
 };
 
+// Attributes applied to a plain control in `host`, and the fixed position
+// and size they leave.
+struct PlacementCase {
+    const char* what;
+    std::vector<Attribute> attributes;
+    UIPoint xy;
+    int32_t width, height;
+};
+
+void CheckPlacements(const std::vector<PlacementCase>& cases, IControlHost* host) {
+    for (const PlacementCase& c : cases) {
+        CAPTURE(c.what);
+        CControlUI control;
+        control.SetHost(host, nullptr);
+        Apply(control, c.attributes);
+        CHECK(control.GetFixedXY() == c.xy);
+        CHECK(control.GetFixedWidth() == c.width);
+        CHECK(control.GetFixedHeight() == c.height);
+    }
+}
+
 }  // namespace
 
 TEST_CASE("position and size attributes apply in order, ignoring negative sizes") {
-    struct Case {
-        const char* what;
-        std::vector<Attribute> attributes;
-        UIPoint xy;
-        int32_t width, height;
-    };
-    const Case cases[] = {
+    CheckPlacements({
         {"pos then width keeps the later width", {{L"pos", L"0,0,0,0"}, {L"width", L"8"}}, {0, 0}, 8, 0},
         {"width then pos keeps the pos width", {{L"width", L"8"}, {L"pos", L"0,0,3,4"}}, {0, 0}, 3, 4},
         {"inverted pos moves but keeps the sizes", {{L"width", L"7"}, {L"height", L"9"}, {L"pos", L"10,10,5,5"}}, {10, 10}, 7, 9},
@@ -50,15 +65,7 @@ TEST_CASE("position and size attributes apply in order, ignoring negative sizes"
         {"numbers are read like wtoi", {{L"width", L" +12px"}, {L"height", L"x"}}, {0, 0}, 12, 0},
         {"a short pos list reads missing numbers as 0", {{L"pos", L"4,5"}}, {4, 5}, 0, 0},
         {"extreme pos numbers do not overflow", {{L"pos", L"-2147483648,0,2147483647,0"}}, {2147483647, 0}, 2147483647, 0},
-    };
-    for (const Case& c : cases) {
-        CAPTURE(c.what);
-        CControlUI control;
-        Apply(control, c.attributes);
-        CHECK(control.GetFixedXY() == c.xy);
-        CHECK(control.GetFixedWidth() == c.width);
-        CHECK(control.GetFixedHeight() == c.height);
-    }
+    }, nullptr);
 }
 
 TEST_CASE("limits, flags and texts from attributes") {
@@ -697,28 +704,13 @@ TEST_CASE("class names and interfaces") {
 TEST_CASE("lengths in attributes are 96-DPI pixels, scaled as they are applied") {
     // Each geometric attribute at 150%, and what it sets; colours, flags and
     // texts are not lengths and stay as written.
-    struct Case {
-        const char* what;
-        std::vector<Attribute> attributes;
-        UIPoint xy;
-        int32_t width, height;
-    };
-    const Case cases[] = {
+    FakeControlHost host(20, UIScale(144));
+    CheckPlacements({
         {"width and height", {{L"width", L"27"}, {L"height", L"32"}}, {0, 0}, 41, 48},
         {"pos scales its edges", {{L"pos", L"1057,224,1072,239"}}, {1586, 336}, 22, 23},
         {"pos from the right and bottom", {{L"pos", L"-30,-20,-10,-5"}}, {-15, -8}, 30, 22},
         {"negative sizes are still ignored", {{L"width", L"5"}, {L"width", L"-1"}}, {0, 0}, 8, 0},
-    };
-    FakeControlHost host(20, UIScale(144));
-    for (const Case& c : cases) {
-        CAPTURE(c.what);
-        CControlUI control;
-        control.SetHost(&host, nullptr);
-        Apply(control, c.attributes);
-        CHECK(control.GetFixedXY() == c.xy);
-        CHECK(control.GetFixedWidth() == c.width);
-        CHECK(control.GetFixedHeight() == c.height);
-    }
+    }, &host);
 
     CHorizontalLayoutUI box;
     box.SetHost(&host, nullptr);
