@@ -46,9 +46,10 @@ function(mc_use_standin_browser)
 endfunction()
 
 add_library(mc_core STATIC ${MC_CORE_SOURCES})
-# The pixel conversion loop is written for vectorising, which GCC's -O2 cost
-# model only does when asked; it runs over every pixel of every image loaded.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp
+# The pixel conversion and resampling loops are written for vectorising,
+# which GCC's -O2 cost model only does when asked; they run over every pixel
+# of every image loaded, and of every part drawn at another scale.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp ${CMAKE_SOURCE_DIR}/toolkit/core/resample.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-loop-vectorize;-fvect-cost-model=dynamic")
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} PRIVATE mc_stb)

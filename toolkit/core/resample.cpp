@@ -9,15 +9,6 @@ namespace {
 
 constexpr int kChannels = 4;
 constexpr int kAlpha = 3;
-// Weights are fixed-point numbers with kWeightBits fractional bits; each
-// output pixel's weights sum to exactly kWeightOne, so a flat colour stays
-// exactly that colour.
-constexpr int kWeightBits = 14;
-constexpr int32_t kWeightOne = 1 << kWeightBits;
-// Rows filtered across keep kKeptBits fractional bits for the second pass.
-constexpr int kKeptBits = 7;
-constexpr int kFirstShift = kWeightBits - kKeptBits;
-constexpr int kSecondShift = kWeightBits + kKeptBits;
 // The Catmull-Rom cubic reaches two source pixels either side.
 constexpr double kRadius = 2.0;
 
@@ -34,7 +25,7 @@ double CatmullRom(double x) {
 struct AxisFilter {
     int taps = 0;
     std::vector<int32_t> first;
-    std::vector<int32_t> weights;
+    std::vector<float> weights;
 };
 
 // The filter that maps source pixels [from, to) onto `count` output pixels.
@@ -46,13 +37,14 @@ AxisFilter MakeAxisFilter(int32_t from, int32_t to, int32_t count) {
     // Made smaller, the kernel widens so that every source pixel counts.
     const double widen = std::max(1.0, step);
     const double reach = kRadius * widen;
-    // Every source pixel the kernel reaches, and the window of the part the
-    // taps are folded into: no wider than the part itself.
-    const int kernelTaps = static_cast<int>(std::ceil(reach)) * 2 + 1;
+    // Every source pixel the kernel reaches (it is zero at its reach), and
+    // the window of the part the taps are folded into: no wider than the
+    // part itself.
+    const int kernelTaps = static_cast<int>(std::ceil(reach)) * 2;
     AxisFilter filter;
     filter.taps = static_cast<int>(std::min<int64_t>(kernelTaps, int64_t(to) - from));
     filter.first.resize(static_cast<size_t>(count));
-    filter.weights.assign(static_cast<size_t>(count) * static_cast<size_t>(filter.taps), 0);
+    filter.weights.assign(static_cast<size_t>(count) * static_cast<size_t>(filter.taps), 0.0f);
     std::vector<double> raw(static_cast<size_t>(filter.taps));
     for (int32_t i = 0; i < count; ++i) {
         const double centre = from + (i + 0.5) * step - 0.5;
@@ -70,43 +62,30 @@ AxisFilter MakeAxisFilter(int32_t from, int32_t to, int32_t count) {
             raw[static_cast<size_t>(slot)] += w;
             total += w;
         }
-        // Fixed point, summing to exactly kWeightOne: the rounding
-        // remainder goes to the heaviest tap.
-        int32_t* weights = &filter.weights[static_cast<size_t>(i) * static_cast<size_t>(filter.taps)];
-        int32_t sum = 0;
-        int heaviest = 0;
-        for (int t = 0; t < filter.taps; ++t) {
-            weights[t] = static_cast<int32_t>(std::lround(raw[static_cast<size_t>(t)] / total * kWeightOne));
-            sum += weights[t];
-            if (weights[t] > weights[heaviest]) heaviest = t;
-        }
-        weights[heaviest] += kWeightOne - sum;
+        // Weights that sum to one, so that a flat colour stays that colour.
+        float* weights = &filter.weights[static_cast<size_t>(i) * static_cast<size_t>(filter.taps)];
+        for (int t = 0; t < filter.taps; ++t) weights[t] = static_cast<float>(raw[static_cast<size_t>(t)] / total);
     }
     return filter;
-}
-
-// Arithmetic shift right with rounding, for sums that may be negative.
-inline int32_t RoundShift(int64_t value, int bits) {
-    return static_cast<int32_t>((value + (int64_t(1) << (bits - 1))) >> bits);
 }
 
 // A filtered pixel back to 8 bits, kept premultiplied: a negative alpha
 // (the cubic's undershoot) leaves nothing; an alpha above 255 scales the
 // whole pixel down, so its colour keeps its proportion to alpha; no colour
 // exceeds alpha.
-inline void StorePixel(const int32_t* sum, uint8_t* out) {
-    const int32_t alpha = RoundShift(sum[kAlpha], kSecondShift);
-    if (alpha <= 0) {
+inline void StorePixel(const float* sum, uint8_t* out) {
+    float alpha = sum[kAlpha];
+    if (alpha < 0.5f) {
         std::memset(out, 0, kChannels);
         return;
     }
-    const int32_t top = std::min(alpha, 255);
+    const float down = alpha > 255.0f ? 255.0f / alpha : 1.0f;
+    alpha = std::min(alpha, 255.0f);
     for (int c = 0; c < kAlpha; ++c) {
-        int64_t value = RoundShift(sum[c], kSecondShift);
-        if (alpha > 255) value = (value * 255 + alpha / 2) / alpha;
-        out[c] = static_cast<uint8_t>(std::clamp<int64_t>(value, 0, top));
+        const float value = std::clamp(sum[c] * down, 0.0f, alpha);
+        out[c] = static_cast<uint8_t>(value + 0.5f);
     }
-    out[kAlpha] = static_cast<uint8_t>(top);
+    out[kAlpha] = static_cast<uint8_t>(alpha + 0.5f);
 }
 
 bool ViewIsSound(const PremultipliedView& image) {
@@ -145,39 +124,46 @@ bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source,
     // of source rows that only move down, so each source row is filtered
     // once, when a window first reaches it.
     const int ringRows = down.taps;
-    std::vector<int32_t> ring(static_cast<size_t>(ringRows) * rowBytes);
+    std::vector<float> ring(static_cast<size_t>(ringRows) * rowBytes);
     std::vector<int32_t> ringHolds(static_cast<size_t>(ringRows), -1);
-    auto filteredRow = [&](int32_t sourceRow) -> const int32_t* {
-        const size_t slot = static_cast<size_t>(sourceRow % ringRows);
-        int32_t* row = &ring[slot * rowBytes];
-        if (ringHolds[slot] == sourceRow) return row;
-        ringHolds[slot] = sourceRow;
-        const uint8_t* in = image.pixels + static_cast<size_t>(sourceRow) * image.stride;
+    std::vector<float> sourceRow(static_cast<size_t>(image.width) * kChannels);
+    auto filteredRow = [&](int32_t y) -> const float* {
+        const size_t slot = static_cast<size_t>(y % ringRows);
+        float* row = &ring[slot * rowBytes];
+        if (ringHolds[slot] == y) return row;
+        ringHolds[slot] = y;
+        const uint8_t* in = image.pixels + static_cast<size_t>(y) * image.stride;
+        for (size_t i = static_cast<size_t>(source.left) * kChannels; i < static_cast<size_t>(source.right) * kChannels; ++i) {
+            sourceRow[i] = in[i];
+        }
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(across.taps)];
-            const uint8_t* pixel = in + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * kChannels;
-            int32_t sum[kChannels] = {0, 0, 0, 0};
+            const float* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(across.taps)];
+            const float* pixel = &sourceRow[static_cast<size_t>(across.first[static_cast<size_t>(x)]) * kChannels];
+            float sum[kChannels] = {0.0f, 0.0f, 0.0f, 0.0f};
             for (int t = 0; t < across.taps; ++t, pixel += kChannels) {
                 for (int c = 0; c < kChannels; ++c) sum[c] += weights[t] * pixel[c];
             }
-            for (int c = 0; c < kChannels; ++c) row[static_cast<size_t>(x) * kChannels + c] = RoundShift(sum[c], kFirstShift);
+            for (int c = 0; c < kChannels; ++c) row[static_cast<size_t>(x) * kChannels + c] = sum[c];
         }
         return row;
     };
 
-    std::vector<int32_t> sums(rowBytes);
+    std::vector<float> sums(rowBytes);
     for (int32_t y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const int32_t* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
+        const float* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
         const int32_t firstRow = down.first[static_cast<size_t>(y)];
-        for (int t = 0; t < down.taps; ++t) {
-            if (weights[t] == 0) continue;
-            const int32_t* row = filteredRow(firstRow + t);
-            const int32_t w = weights[t];
+        const float* row = filteredRow(firstRow);
+        for (size_t i = 0; i < rowBytes; ++i) sums[i] = weights[0] * row[i];
+        for (int t = 1; t < down.taps; ++t) {
+            if (weights[t] == 0.0f) continue;
+            row = filteredRow(firstRow + t);
+            const float w = weights[t];
             for (size_t i = 0; i < rowBytes; ++i) sums[i] += w * row[i];
         }
         uint8_t* outRow = out + static_cast<size_t>(y) * outStride;
-        for (int32_t x = 0; x < width; ++x) StorePixel(&sums[static_cast<size_t>(x) * kChannels], outRow + static_cast<size_t>(x) * kChannels);
+        for (int32_t x = 0; x < width; ++x) {
+            StorePixel(&sums[static_cast<size_t>(x) * kChannels], outRow + static_cast<size_t>(x) * kChannels);
+        }
     }
     return true;
 }
