@@ -45,7 +45,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // The login background decodes on a worker while the window is made.
     login->PrefetchLayoutImages();
-    login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr);
+    if (login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
+        // The window did not survive its creation (closed from outside while
+        // a box of its creation was open, for one): its object may be gone,
+        // and there is nothing to show or to wait for.
+        return 0;
+    }
     login->CenterWindow();
     ::ShowWindow(login->GetHWND(), SW_SHOWNORMAL);
     StartupHooks::OnFirstShow(login->GetHWND());

@@ -126,12 +126,16 @@ function(mc_add_shell_resources target)
         "${R_SETTINGS};${R_SKIN_PACKAGE};${CMAKE_SOURCE_DIR}/resources/app.ico;${MC_MANIFEST}")
 endfunction()
 
-# mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip] [LOGIN url] [SERVICE url]):
+# mc_add_shell(NAME target [SETTINGS file] [SKIN_PACKAGE zip] [LOGIN url] [SERVICE url] [HOOKS file]):
 # one build of the shell with its own settings text and skin package compiled
-# in, stamped with its launch block (the cache addresses unless given).
+# in, stamped with its launch block (the cache addresses unless given). HOOKS
+# links a file of start-up hooks (app/startup_hooks.h) in place of the shell's.
 function(mc_add_shell)
-    cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE;LOGIN;SERVICE" "" ${ARGN})
-    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/startup_hooks.cpp)
+    cmake_parse_arguments(S "" "NAME;SETTINGS;SKIN_PACKAGE;LOGIN;SERVICE;HOOKS" "" ${ARGN})
+    if(NOT S_HOOKS)
+        set(S_HOOKS ${CMAKE_SOURCE_DIR}/app/startup_hooks.cpp)
+    endif()
+    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${S_HOOKS})
     mc_add_shell_resources(${S_NAME} SETTINGS "${S_SETTINGS}" SKIN_PACKAGE "${S_SKIN_PACKAGE}")
     target_link_libraries(${S_NAME} PRIVATE mc_windows)
     # Released stripped: no symbol table after the last section, where the

@@ -18,6 +18,7 @@ struct Question {
     ScopedWindowProperty property;
     HWND box = nullptr;
     WNDPROC boxProc = nullptr;
+    bool boxGone = false;
 };
 
 // The question whose box is about to be created on this thread. Only one at
@@ -28,10 +29,16 @@ Question* g_waiting = nullptr;
 LRESULT CALLBACK QuestionBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* question = static_cast<Question*>(::GetPropW(box, kQuestionProperty));
     const WNDPROC boxProc = question->boxProc;
-    if (msg == WM_COMMAND && LOWORD(wParam) == IDYES) (*question->onYes)();
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDYES) {
+        (*question->onYes)();
+        // Yes may have taken the box along with the window that owns it:
+        // then there is no box left to answer.
+        if (question->boxGone) return 0;
+    }
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProc));
         question->property.Reset();
+        question->boxGone = true;
     }
     return ::CallWindowProcW(boxProc, box, msg, wParam, lParam);
 }

@@ -150,16 +150,21 @@ void CMircroClientPlayFrame::OpenTrayMenu() {
 }
 
 void CMircroClientPlayFrame::ConfirmExit() {
-    // The window may be destroyed while the box is open (a second box
-    // answered Yes); this object then lives on until its outermost handler
-    // returns, and nothing here uses the window after the box.
+    // The window is destroyed while the box is open when Yes is answered in
+    // this box or in a second one; this object then lives on until its
+    // outermost handler returns, and nothing here uses the window after the box.
     AskToExit(m_hWnd, [this] { ExitConfirmed(); });
 }
 
 void CMircroClientPlayFrame::ExitConfirmed() {
     if (m_exitConfirmed) return;
     m_exitConfirmed = true;
-    if (CMicroClientLogin* login = GetLoginWindow()) login->Close(1);
+    // The login window is closed now, not by a posted WM_CLOSE: when the
+    // answer was sent to the box from another program, the box's modal loop
+    // takes the next posted message and, the box having ended, drops it.
+    // Closing it destroys the login page frame and with it this window and
+    // its boxes; nothing of this object is used after the call.
+    if (CMicroClientLogin* login = GetLoginWindow()) login->SendMessage(WM_CLOSE, 1);
 }
 
 void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {

@@ -365,3 +365,141 @@ TEST_CASE("two confirmations open at once: Yes in either ends the program at onc
         }
     }
 }
+
+namespace {
+
+// How long a press sent from this process may take to be answered.
+constexpr UINT kSendTimeoutMs = 5000;
+
+// One way another program presses a button of a message box.
+struct Press {
+    const char* name;
+    bool (*press)(HWND box, int buttonId);
+};
+
+bool SendToBox(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(box, msg, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &ignored) != 0;
+}
+
+bool SendCommand(HWND box, int buttonId) {
+    HWND button = ::GetDlgItem(box, buttonId);
+    return button != nullptr &&
+           SendToBox(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// What UI Automation's Invoke, screen readers and automation tools do to a push button.
+bool SendButtonClick(HWND box, int buttonId) {
+    HWND button = ::GetDlgItem(box, buttonId);
+    return button != nullptr && SendToBox(button, BM_CLICK, 0, 0);
+}
+
+// The player's mouse: a press and a release on the button's centre, from the
+// real input stream, once the box is in front. (Windows keeps a box above
+// the window that owns it; Wine without a window manager lets the game
+// window rise over its open boxes when another box closes.)
+bool ClickWithInput(HWND box, int buttonId) {
+    HWND button = ::GetDlgItem(box, buttonId);
+    if (button == nullptr) return false;
+    ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT rc = {};
+    ::GetWindowRect(button, &rc);
+    ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    Pause(100);
+    for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        if (::SendInput(1, &input, sizeof(input)) != 1) return false;
+        Pause(50);
+    }
+    return true;
+}
+
+const Press kPresses[] = {
+    {"WM_COMMAND posted to the box", PressDialogButton},
+    {"WM_COMMAND sent to the box", SendCommand},
+    {"BM_CLICK sent to the button", SendButtonClick},
+    {"a click with SendInput on the button", ClickWithInput},
+};
+
+// A second question over the first, moved aside so that a click meant for
+// the first one lands on it.
+HWND OpenSecondQuestion(const Game& g, HWND first) {
+    ::PostMessageW(g.game, WM_COMMAND, 40007, 0);   // the notification-area menu's exit item
+    HWND second = WaitSecondBox(g, first);
+    REQUIRE(second != nullptr);
+    CHECK(MessageBoxText(second) == kQuestion);
+    RECT rc = {};
+    ::GetWindowRect(second, &rc);
+    ::SetWindowPos(second, nullptr, rc.left + 300, rc.top + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pause(200);
+    return second;
+}
+
+// After No in `answered`: that box goes away, and the program, its game
+// window and the login window stay, and so does `stillOpen` when it is given.
+void CheckNoAnswered(const Game& g, HWND answered, HWND stillOpen = nullptr) {
+    for (int i = 0; i < 50 && ::IsWindowVisible(answered); ++i) Pause(100);
+    CHECK_FALSE(::IsWindowVisible(answered));
+    Pause(500);
+    CHECK(g.process.IsRunning());
+    CHECK(::IsWindowVisible(g.game));
+    CHECK(::IsWindow(g.login));
+    CHECK(HasTrayIcon(g.game));
+    if (stillOpen != nullptr) CHECK(::IsWindowVisible(stillOpen));
+}
+
+}  // namespace
+
+TEST_CASE("Yes ends the program however the box is answered; No, however answered, leaves the game") {
+    enum class Boxes { One, TwoYesInFirst, TwoYesInSecond };
+    struct Setup {
+        const char* name;
+        Boxes boxes;
+    };
+    const Setup setups[] = {
+        {"one box", Boxes::One},
+        {"two boxes, Yes in the first", Boxes::TwoYesInFirst},
+        {"two boxes, Yes in the second", Boxes::TwoYesInSecond},
+    };
+    for (const Setup& setup : setups) {
+        for (const Press& press : kPresses) {
+            const std::string name = std::string(setup.name) + ", " + press.name;
+            CAPTURE(name);
+            Game g;
+            ::PostMessageW(g.game, WM_CLOSE, 0, 0);
+            HWND first = WaitQuestion(g);
+            HWND yes = nullptr;
+            switch (setup.boxes) {
+                case Boxes::One:
+                    CHECK(press.press(first, IDNO));
+                    CheckNoAnswered(g, first);
+                    ::PostMessageW(g.game, WM_CLOSE, 0, 0);
+                    yes = WaitQuestion(g);
+                    break;
+                case Boxes::TwoYesInFirst: {
+                    // No in the second leaves the first; then a second box
+                    // again, so that Yes comes while both are open.
+                    HWND second = OpenSecondQuestion(g, first);
+                    CHECK(press.press(second, IDNO));
+                    CheckNoAnswered(g, second, first);
+                    OpenSecondQuestion(g, first);
+                    yes = first;
+                    break;
+                }
+                case Boxes::TwoYesInSecond: {
+                    HWND second = OpenSecondQuestion(g, first);
+                    CHECK(press.press(first, IDNO));
+                    CheckNoAnswered(g, first, second);
+                    yes = second;
+                    break;
+                }
+            }
+            CHECK(press.press(yes, IDYES));
+            CHECK(g.process.WaitExit(5000) == 0);
+            CHECK(FindWindows(g.process.Id()).empty());
+            CHECK_FALSE(HasTrayIcon(g.game));
+        }
+    }
+}

@@ -1,7 +1,10 @@
 // Start-up of the real shell: the single-instance guard and the login window.
 #include <doctest/doctest.h>
 
+#include <string>
+
 #include "tests/support/system_driver.h"
+#include "tests/system/closed_in_creation.h"
 
 using namespace systest;
 
@@ -9,6 +12,8 @@ namespace {
 
 const wchar_t kShell[] = MC_SHELL_EXE;
 const wchar_t kOtherShell[] = MC_OTHER_SHELL_EXE;   // built with another clientName
+// Its start-up hooks close the login window while it is being created.
+const wchar_t kClosedInCreationShell[] = MC_CLOSED_IN_CREATION_SHELL_EXE;
 
 // Starts a shell and waits for its login window.
 HWND StartShell(Process& shell, const wchar_t* exe, const std::wstring& arguments = L"", int show = -1) {
@@ -89,4 +94,21 @@ TEST_CASE("the login window is shown normally whatever the show command and comm
         CHECK(std::abs((window.top + window.bottom) - (work.top + work.bottom)) <= 2);
         CloseShell(shell, login);
     }
+}
+
+TEST_CASE("a login window closed while it is being created ends start-up with code 0, showing nothing") {
+    Process shell;
+    REQUIRE(shell.Start(kClosedInCreationShell));
+    const DWORD code = shell.WaitExit();
+    std::string fault = "none";
+    switch (static_cast<ClosedInCreationFault>(code)) {
+        case ClosedInCreationFault::NotClosed: fault = "the login window was not closed during its creation"; break;
+        case ClosedInCreationFault::Shown: fault = "the login window was shown"; break;
+        case ClosedInCreationFault::LoopRan: fault = "the message loop ran"; break;
+        case ClosedInCreationFault::ComHeld: fault = "COM was still initialised"; break;
+        case ClosedInCreationFault::MutexHeld: fault = "the mutex still existed"; break;
+        case ClosedInCreationFault::WindowLeft: fault = "a shell window was left"; break;
+    }
+    CAPTURE(fault);
+    CHECK(code == 0);
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/support/doctest_strings.h"
+#include "tests/win32/test_window.h"
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/font_list.h"
 #include "toolkit/win32/image_cache.h"
@@ -166,10 +168,12 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     LOGFONTW gui = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
 
+    // An empty face name is a name like any other: the font takes an index,
+    // and the system picks a face for it.
     UIFontRequest nameless;
     nameless.size = 30;
-    CHECK(fonts.Add(nameless) == -1);
-    CHECK(fonts.GetCount() == 0);
+    REQUIRE(fonts.Add(nameless) == 0);
+    CHECK(fonts.GetCount() == 1);
 
     UIFontRequest plain;
     plain.face = L"Arial";   // size left at its default of 12 pixels
@@ -181,9 +185,9 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     styled.underline = true;
     UIFontRequest longName;
     longName.face = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40 characters
-    REQUIRE(fonts.Add(plain) == 0);
-    REQUIRE(fonts.Add(styled) == 1);
-    REQUIRE(fonts.Add(longName) == 2);
+    REQUIRE(fonts.Add(plain) == 1);
+    REQUIRE(fonts.Add(styled) == 2);
+    REQUIRE(fonts.Add(longName) == 3);
 
     struct Case {
         int index;
@@ -193,8 +197,9 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
         bool underline;
     };
     const Case cases[] = {
-        {0, 12, gui.lfWeight, false, false},
-        {1, 20, gui.lfWeight + FW_BOLD, true, true},
+        {0, 30, gui.lfWeight, false, false},
+        {1, 12, gui.lfWeight, false, false},
+        {2, 20, gui.lfWeight + FW_BOLD, true, true},
     };
     for (const Case& c : cases) {
         CAPTURE(c.index);
@@ -211,10 +216,12 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
         CHECK(info.tm.tmHeight >= c.cellHeight);
         CHECK((info.tm.tmItalic != 0) == c.italic);
     }
-    CHECK(fonts.Get(2).sFontName == L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
+    CHECK(fonts.Get(0).sFontName.IsEmpty());
+    CHECK(fonts.Get(1).sFontName == L"Arial");
+    CHECK(fonts.Get(3).sFontName == L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
 
     // Without a default flag, -1 and indexes outside the list mean the GUI font.
-    for (int index : {-1, 3, 99}) {
+    for (int index : {-1, 4, 99}) {
         CAPTURE(index);
         LOGFONTW lf = {};
         ::GetObjectW(fonts.Get(index).hFont.Get(), sizeof(lf), &lf);
@@ -225,10 +232,36 @@ TEST_CASE("the font list: default GUI font, layout fonts by index, sizes, styles
     flagged.face = L"Courier New";
     flagged.size = 15;
     flagged.isDefault = true;
-    REQUIRE(fonts.Add(flagged) == 3);
-    CHECK(fonts.Get(-1).hFont.Get() == fonts.Get(3).hFont.Get());
-    CHECK(fonts.Get(99).hFont.Get() == fonts.Get(3).hFont.Get());
-    CHECK(fonts.Get(0).hFont.Get() != fonts.Get(3).hFont.Get());
+    REQUIRE(fonts.Add(flagged) == 4);
+    CHECK(fonts.Get(-1).hFont.Get() == fonts.Get(4).hFont.Get());
+    CHECK(fonts.Get(99).hFont.Get() == fonts.Get(4).hFont.Get());
+    CHECK(fonts.Get(0).hFont.Get() != fonts.Get(4).hFont.Get());
+}
+
+TEST_CASE("a layout's Font with an empty name takes its index, and a label names the next font by its own") {
+    // emptyfont.xml: <Font name="" size="40"/>, <Font name="Arial" size="10"/>,
+    // a label with font="0" and one with font="1".
+    TestWindow window(L"emptyfont.xml");
+    REQUIRE(window.CreateShown() != nullptr);
+    const CFontList& fonts = window.Manager().GetFonts();
+    CHECK(fonts.GetCount() == 2);
+    CHECK(fonts.Get(0).sFontName.IsEmpty());
+    CHECK(fonts.Get(0).iSize == 40);
+    CHECK(std::wstring(fonts.Get(1).sFontName.GetData()) == L"Arial");
+    CHECK(fonts.Get(1).iSize == 10);
+
+    // A label without a fixed height asks for its font's height plus 4.
+    struct Case {
+        const wchar_t* label;
+        int font;
+    };
+    for (const Case c : {Case{L"nameless", 0}, Case{L"arial", 1}}) {
+        INFO("label ", Narrow(c.label));
+        const CControlUI* label = window.Find(c.label);
+        REQUIRE(label != nullptr);
+        CHECK(label->GetPos().Height() == fonts.Get(c.font).tm.tmHeight + 4);
+    }
+    CHECK(window.Find(L"nameless")->GetPos().Height() >= 40);
 }
 
 TEST_CASE("the image cache files bitmaps by name and owns them") {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,102 @@ TEST_CASE("a window destroyed outside its handlers gets its final message at onc
     REQUIRE(hwnd != nullptr);
     ::DestroyWindow(hwnd);
     CHECK(log == std::vector<std::string>{"final message"});
+}
+
+namespace {
+
+// A window object that deletes itself at its final message, whose window dies
+// while it is being created. Its operator delete fills the object's block
+// with 0xDD and keeps it, so that a test sees anything written to the object
+// after its deletion.
+class DiesInCreation final : public CWindowWnd {
+public:
+    enum class Death {
+        ClosedInNestedLoop,   // a WM_CLOSE from outside, handled in a loop run by its WM_CREATE
+        DestroyedInCreate,    // destroys itself in its WM_CREATE
+        RefusesCreate,        // WM_CREATE answers -1: the system destroys it
+        DestroyedWhenShown,   // created visible, destroyed at its first WM_SHOWWINDOW
+    };
+
+    explicit DiesInCreation(Death death) : m_death(death) {}
+
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* block, size_t size) {
+        std::memset(block, 0xDD, size);
+        s_freed.push_back(Block{static_cast<unsigned char*>(block), size});
+    }
+
+    struct Block {
+        unsigned char* bytes;
+        size_t size;
+    };
+    // Blocks deleted and kept, in deletion order; the caller frees them.
+    static std::vector<Block> s_freed;
+
+    LPCWSTR GetWndClassName() const override { return L"SkinUIDiesInCreation"; }
+
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        HWND window = m_hWnd;
+        if (msg == WM_CREATE) {
+            switch (m_death) {
+                case Death::ClosedInNestedLoop:
+                    ::PostMessageW(window, WM_CLOSE, 0, 0);
+                    testsupport::PumpUntil([&] { return !::IsWindow(window); }, 2000);
+                    return 0;
+                case Death::DestroyedInCreate:
+                    ::DestroyWindow(window);
+                    return 0;
+                case Death::RefusesCreate:
+                    return -1;
+                case Death::DestroyedWhenShown:
+                    break;
+            }
+        }
+        if (msg == WM_SHOWWINDOW && wParam != 0 && m_death == Death::DestroyedWhenShown) {
+            ::DestroyWindow(window);
+            return 0;
+        }
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+
+    void OnFinalMessage(HWND) override { delete this; }
+
+private:
+    Death m_death;
+};
+
+std::vector<DiesInCreation::Block> DiesInCreation::s_freed;
+
+}  // namespace
+
+TEST_CASE("a window destroyed during its own creation: Create returns null and leaves the deleted object alone") {
+    using Death = DiesInCreation::Death;
+    struct Case {
+        const char* name;
+        Death death;
+        DWORD style;
+    };
+    const Case cases[] = {
+        {"closed in a nested loop of its WM_CREATE", Death::ClosedInNestedLoop, WS_OVERLAPPEDWINDOW},
+        {"destroyed in its WM_CREATE", Death::DestroyedInCreate, WS_OVERLAPPEDWINDOW},
+        {"WM_CREATE answers -1", Death::RefusesCreate, WS_OVERLAPPEDWINDOW},
+        {"destroyed when first shown", Death::DestroyedWhenShown, WS_OVERLAPPEDWINDOW | WS_VISIBLE},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        DiesInCreation::s_freed.clear();
+        auto* window = new DiesInCreation(c.death);
+        CHECK(window->Create(nullptr, L"dies in creation", c.style, 0, 10, 10, 100, 100) == nullptr);
+        // Deleted once, during creation, and not written to since.
+        REQUIRE(DiesInCreation::s_freed.size() == 1);
+        const DiesInCreation::Block freed = DiesInCreation::s_freed.front();
+        CHECK(freed.size == sizeof(DiesInCreation));
+        const size_t untouched = static_cast<size_t>(
+            std::count(freed.bytes, freed.bytes + freed.size, static_cast<unsigned char>(0xDD)));
+        CHECK(untouched == freed.size);
+        ::operator delete(freed.bytes);
+    }
 }
 
 TEST_CASE("a see-through window shows its translucent pixels over what lies behind it, and nothing elsewhere") {

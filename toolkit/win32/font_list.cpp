@@ -19,7 +19,6 @@ LOGFONTW DefaultGuiFontDescription() {
 CFontList::CFontList() { m_systemDefault.systemDefault = true; }
 
 int CFontList::Add(const UIFontRequest& font) {
-    if (font.face.IsEmpty()) return -1;
     m_fonts.push_back(std::make_unique<Slot>());
     Slot* slot = m_fonts.back().get();
     slot->request = font;

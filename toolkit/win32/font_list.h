@@ -33,8 +33,9 @@ public:
     CFontList(const CFontList&) = delete;
     CFontList& operator=(const CFontList&) = delete;
 
-    // Appends a font and returns its index; a font without a face name adds
-    // nothing and returns -1. A font flagged default also becomes the default.
+    // Appends a font and returns its index. An empty face name is a name
+    // like any other: the font takes its index, and the system picks its
+    // face. A font flagged default also becomes the default.
     int Add(const UIFontRequest& font);
 
     int GetCount() const { return static_cast<int>(m_fonts.size()); }

@@ -5,9 +5,13 @@
 HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
                         int x, int y, int cx, int cy, HMENU menu) {
     if (!RegisterWindowClass()) return nullptr;
-    m_hWnd = ::CreateWindowExW(exStyle, GetWndClassName(), name, style, x, y, cx, cy, parent, menu,
-                               UIModule::GetInstance(), this);
-    return m_hWnd;
+    // The window attaches itself to this object at WM_NCCREATE, which sets
+    // m_hWnd. A window destroyed before CreateWindowExW returns has had its
+    // final message, which may have deleted this object: nothing of the
+    // object is touched after the call.
+    HWND window = ::CreateWindowExW(exStyle, GetWndClassName(), name, style, x, y, cx, cy, parent, menu,
+                                    UIModule::GetInstance(), this);
+    return window != nullptr && ::IsWindow(window) ? window : nullptr;
 }
 
 bool CWindowWnd::RegisterWindowClass() {

@@ -20,7 +20,9 @@ public:
     operator HWND() const { return m_hWnd; }
 
     // Registers the window class (CS_DBLCLKS plus GetClassStyle) on first use
-    // and creates the window. Returns null when either fails.
+    // and creates the window. Returns null when either fails, and when the
+    // window is destroyed during its own creation: the object may then have
+    // been deleted by OnFinalMessage and must not be used.
     HWND Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
                 int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT,
                 HMENU menu = nullptr);
