@@ -206,6 +206,9 @@ class PackerErrorTest(unittest.TestCase):
         ("sub/a.xml\n", ["a.xml"], "not a plain file name"),
         ("sub\\a.xml\n", ["a.xml"], "not a plain file name"),
         ("..\n", ["a.xml"], "not a plain file name"),
+        # A drive name leaves the folder on Windows, whatever the host.
+        ("C:notes.txt\n", ["C:notes.txt"], "not a plain file name"),
+        ("a.xml:stream\n", ["a.xml:stream"], "not a plain file name"),
         ("a.xml\nA.XML\n", ["a.xml"], 'repeats "a.xml"'),
         ("\n\n", ["a.xml"], "names no entry"),
         ("\u00e4.xml\n", ["\u00e4.xml"], "not printable ASCII"),

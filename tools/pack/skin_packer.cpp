@@ -49,7 +49,9 @@ std::string SkinEntryNameProblem(const std::string& name) {
         return byte >= 0x20 && byte < 0x7F;
     });
     if (!printable) return "the entry name \"" + name + "\" is not printable ASCII";
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+    // A drive name ("C:notes.txt") or a stream name leaves the folder on
+    // Windows, so ':' is refused on every host, like the folder separators.
+    if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
         return "the entry name \"" + name + "\" is not a plain file name";
     if (name.size() > kMaxSkinEntryName)
         return "the entry name \"" + name.substr(0, 40) + "...\" is longer than " + std::to_string(kMaxSkinEntryName) +

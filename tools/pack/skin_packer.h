@@ -23,8 +23,8 @@ constexpr size_t kMaxSkinEntryName = CZipArchive::kMaxNameChars;
 std::vector<std::string> ReadSkinOrder(const std::string& text);
 
 // Why `name` cannot be an entry of the package, or "" when it can: it must
-// be printable ASCII, a plain file name (no folder, not "." or ".."), and at
-// most kMaxSkinEntryName characters long.
+// be printable ASCII, a plain file name (no folder, no drive or ":", not "."
+// or ".."), and at most kMaxSkinEntryName characters long.
 std::string SkinEntryNameProblem(const std::string& name);
 
 // Packs the folder `skinDir` with the order file `orderFile` (empty:
