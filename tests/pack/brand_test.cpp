@@ -316,3 +316,70 @@ TEST_CASE("brand's command line: addresses come in pairs, something must be repl
         CHECK_FALSE(fs::exists(in.output));
     }
 }
+
+#ifndef _WIN32
+TEST_CASE("skin and brand --skin refuse a link whose target lies outside the skin folder, and take one inside") {
+    struct Case {
+        const char* name;
+        // Makes credits.txt in the skin folder (listed in package.txt); returns
+        // the file the link ends at, or "" when the entry is taken.
+        std::function<std::string(const Inputs&)> link;
+    };
+    const Case cases[] = {
+        {"an absolute link to a file beside the folder",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink(in.dir / "secret.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a relative link out of the folder",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink("../secret.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a link to a link inside that leads out",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink("../secret.txt", in.SkinFile("alias.txt"));
+             fs::create_symlink("alias.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a link to a file in a folder inside the skin folder",
+         [](const Inputs& in) {
+             fs::create_directory(in.SkinFile("texts"));
+             WriteFileText(in.SkinFile("texts/credits.txt"), "made by us");
+             fs::create_symlink("texts/credits.txt", in.SkinFile("credits.txt"));
+             return std::string();
+         }},
+        {"a link to another entry of the folder",
+         [](const Inputs& in) {
+             fs::create_symlink("login.xml", in.SkinFile("credits.txt"));
+             return std::string();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool brand : {false, true}) {
+            const std::string name = c.name;
+            CAPTURE(name);
+            CAPTURE(brand);
+            Inputs in;
+            WriteFileText(in.SkinFile("package.txt"), ReadFileText(in.SkinFile("package.txt")) + "credits.txt\n");
+            const std::string outside = c.link(in);
+            const std::string output = brand ? in.output : in.dir / "skin.zip";
+            const Run run = brand ? Pack({"brand", "--skin", in.skin, "-o", output, in.shell})
+                                  : Pack({"skin", in.skin, "-o", output});
+            CAPTURE(run.err);
+            if (outside.empty()) {
+                CHECK(run.exit == PackExit::Ok);
+                CHECK(fs::exists(output));
+                continue;
+            }
+            CHECK(run.exit == PackExit::Refused);
+            CHECK(run.err.find("credits.txt is a link to " + fs::canonical(outside).string()) != std::string::npos);
+            CHECK(run.err.find("outside the skin folder") != std::string::npos);
+            CHECK_FALSE(fs::exists(output));
+        }
+    }
+}
+#endif

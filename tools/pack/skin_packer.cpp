@@ -28,6 +28,30 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
+// Whether `path` lies below `folder`; both with every link resolved.
+bool LiesWithin(const fs::path& path, const fs::path& folder) {
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end() && rest != path.end();
+}
+
+// The file to read for the entry `name` of the folder `folder` (whose links
+// are resolved): the entry with every link followed. A link that ends
+// outside the folder is refused, so that a skin folder cannot carry another
+// file of the machine into the package. A link to nothing is left for the
+// read to report.
+bool EntryFile(const fs::path& folder, const std::string& name, fs::path& file, std::string& why) {
+    std::error_code code;
+    file = fs::canonical(folder / name, code);
+    if (code) {
+        file = folder / name;
+        return true;
+    }
+    if (LiesWithin(file, folder)) return true;
+    why = "the skin entry " + name + " is a link to " + file.string() + ", which lies outside the skin folder " +
+          folder.string() + "; a package takes only the folder's own files";
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadSkinOrder(const std::string& text) {
@@ -86,11 +110,22 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
             return false;
         }
     }
+    std::error_code code;
+    const fs::path folder = fs::canonical(fs::path(skinDir), code);
+    if (code) {
+        why = "cannot read the skin folder " + skinDir + ": " + code.message();
+        return false;
+    }
     CZipWriter writer;
     for (const std::string& name : names) {
+        fs::path file;
+        if (!EntryFile(folder, name, file, why)) {
+            why = order + ": " + why;
+            return false;
+        }
         const std::string path = (fs::path(skinDir) / name).string();
         std::vector<uint8_t> data;
-        if (!ReadWholeFile(path, data, why)) {
+        if (!ReadWholeFile(file.string(), data, why)) {
             why = "the skin file " + path + " listed in " + order + " cannot be read: " + why;
             return false;
         }

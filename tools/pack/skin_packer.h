@@ -31,6 +31,7 @@ std::string SkinEntryNameProblem(const std::string& name);
 // skinDir/package.txt). False, with the reason in `why` naming the file or
 // the entry, when the order file is missing or empty, a name breaks the
 // rules, two names differ only in letter case (the shell would find only the
-// first), or a listed file cannot be read.
+// first), a listed file is a link whose target lies outside the folder, or
+// a listed file cannot be read.
 bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vector<uint8_t>& package,
               std::string& why);
