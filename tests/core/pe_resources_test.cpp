@@ -163,6 +163,11 @@ TEST_CASE("a damaged resource directory is refused, never followed") {
          ResourceStatus::DataOutside},
         {"a data entry past the section", [](Bytes& s) { StoreLe32(s.data() + 48 + 20, 0x7FFF0); },
          ResourceStatus::TableOutside},
+        // The table at 8 counts 8 + 0x8000 entries: its header lies in the root's.
+        {"a type table laid over the root table", [](Bytes& s) { StoreLe32(s.data() + 20, 8u | 0x80000000u); },
+         ResourceStatus::TablesOverlap},
+        {"language tables laid over each other",
+         [](Bytes& s) { s = OverlaidResourceDirectory(kResourceRva, 4, 1000); }, ResourceStatus::TablesOverlap},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -196,4 +201,34 @@ TEST_CASE("many entries naming the same bytes are refused before they are copied
     std::vector<Resource> read;
     CHECK(Read(ImageWith(PeKind::Pe32Plus, section), read) == ResourceStatus::TooMuchData);
     CHECK(read.empty());
+}
+
+TEST_CASE("a directory of more than 65,536 entries in all is refused; 65,536 are read") {
+    // Root, type and name table of one entry each lead to a language table
+    // whose entries all name one empty data entry.
+    const auto directory = [](uint32_t languages) {
+        const uint32_t data = 64 + 8 * languages;
+        Bytes section(data + 16, 0);
+        StoreLe16(section.data() + 14, 1);
+        StoreLe32(section.data() + 16, restype::kManifest);
+        StoreLe32(section.data() + 20, 24u | 0x80000000u);
+        StoreLe16(section.data() + 24 + 14, 1);
+        StoreLe32(section.data() + 40, 1);
+        StoreLe32(section.data() + 44, 48u | 0x80000000u);
+        StoreLe16(section.data() + 48 + 14, static_cast<uint16_t>(languages));
+        for (uint32_t i = 0; i < languages; ++i) StoreLe32(section.data() + 64 + 8 * i + 4, data);
+        StoreLe32(section.data() + data, kResourceRva + data);
+        return section;
+    };
+    REQUIRE(kMaxResourceEntries == 65536);
+    struct Case {
+        uint32_t languages;
+        ResourceStatus expected;
+    };
+    for (const Case& c : {Case{65534, ResourceStatus::Ok}, Case{65535, ResourceStatus::TooManyEntries}}) {
+        CAPTURE(c.languages);
+        std::vector<Resource> read;
+        CHECK(Read(ImageWith(PeKind::Pe32, directory(c.languages)), read) == c.expected);
+        CHECK(read.size() == (c.expected == ResourceStatus::Ok ? c.languages : 0));
+    }
 }

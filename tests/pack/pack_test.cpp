@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -398,3 +399,29 @@ TEST_CASE("a symbolic link as output or in-place input: the file it names is sta
     for (const auto& entry : fs::directory_iterator(dir / "real")) CHECK(entry.path().filename() == "shell.exe");
 }
 #endif
+
+TEST_CASE("a resource directory of tables laid over each other is refused at once by brand and show") {
+    // Half a megabyte whose 2,000 language tables each list 61,440 entries:
+    // 123 million resources, were the tables followed.
+    const Bytes directory = OverlaidResourceDirectory(0x2000, 2000, 61440);
+    PeFixture fixture;
+    const uint32_t raw = static_cast<uint32_t>((directory.size() + 0x1FF) / 0x200 * 0x200);
+    fixture.sections = {{0x200, 0x200, 0x1000}, {0x400, raw, 0x2000, directory}};
+    fixture.resourceRva = 0x2000;
+    fixture.resourceSize = static_cast<uint32_t>(directory.size());
+    TempDir dir;
+    const std::string shell = dir / "shell.exe", settings = dir / "settings.xml";
+    const Bytes file = fixture.Build();
+    REQUIRE(file.size() < (1u << 20));
+    WriteFileBytes(shell, file);
+    testsupport::WriteFileText(settings, "<microClient><clientName value=\"A\"/></microClient>");
+
+    const auto started = std::chrono::steady_clock::now();
+    const Run brand = Pack({"brand", "--settings", settings, "-o", dir / "out.exe", shell});
+    CHECK(brand.exit == PackExit::NotImage);
+    CHECK(brand.err.find("resource tables lie over each other") != std::string::npos);
+    const Run show = Pack({"show", shell});
+    CHECK(show.out.find("resources: none (two resource tables lie over each other)") != std::string::npos);
+    CHECK(std::chrono::steady_clock::now() - started < std::chrono::seconds(10));
+    CHECK(dir.Entries() == std::vector<std::string>{"settings.xml", "shell.exe"});
+}

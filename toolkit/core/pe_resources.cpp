@@ -1,8 +1,8 @@
 #include "toolkit/core/pe_resources.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "toolkit/core/byte_view.h"
@@ -37,11 +37,14 @@ public:
 
 private:
     ResourceStatus ReadTable(uint32_t offset, int level, std::vector<Resource>& out) {
-        if (!m_visited.insert(offset).second) return ResourceStatus::Loop;
+        if (m_tables.count(offset) != 0) return ResourceStatus::Loop;
         if (!m_section.Holds(offset, kTableHeaderSize)) return ResourceStatus::TableOutside;
         const uint32_t count =
             uint32_t{m_section.U16(offset + kNamedCountOffset)} + m_section.U16(offset + kIdCountOffset);
         const uint64_t entries = uint64_t{offset} + kTableHeaderSize;
+        if (!AddTable(offset, entries + uint64_t{count} * kEntrySize)) return ResourceStatus::TablesOverlap;
+        m_entryCount += count;
+        if (m_entryCount > kMaxResourceEntries) return ResourceStatus::TooManyEntries;
         if (!m_section.Holds(entries, uint64_t{count} * kEntrySize)) return ResourceStatus::TableOutside;
         for (uint32_t i = 0; i < count; ++i) {
             const uint64_t entry = entries + uint64_t{i} * kEntrySize;
@@ -58,6 +61,15 @@ private:
             if (status != ResourceStatus::Ok) return status;
         }
         return ResourceStatus::Ok;
+    }
+
+    // Records the table at [start, end); false when it overlaps one read before.
+    bool AddTable(uint64_t start, uint64_t end) {
+        const auto after = m_tables.upper_bound(start);
+        if (after != m_tables.end() && after->first < end) return false;
+        if (after != m_tables.begin() && std::prev(after)->second > start) return false;
+        m_tables.emplace(start, end);
+        return true;
     }
 
     ResourceStatus ReadKey(uint32_t field, ResourceKey& key) const {
@@ -101,7 +113,8 @@ private:
     size_t m_fileSize;
     const PeImageInfo& m_info;
     ByteView m_section;     // from the root table to the end of its section's raw data
-    std::set<uint64_t> m_visited;
+    std::map<uint64_t, uint64_t> m_tables;   // start -> end of every table read
+    uint64_t m_entryCount = 0;
     ResourceKey m_path[kLevels];
     uint64_t m_dataTotal = 0;
 };
@@ -264,6 +277,8 @@ const char* ResourceStatusText(ResourceStatus status) {
     case ResourceStatus::NamedLanguage: return "a resource's language is given by a name instead of a number";
     case ResourceStatus::DataOutside: return "a resource's bytes lie outside the sections' data";
     case ResourceStatus::TooMuchData: return "the resources claim more bytes than the file holds";
+    case ResourceStatus::TooManyEntries: return "the resource tables list more than 65,536 entries in all";
+    case ResourceStatus::TablesOverlap: return "two resource tables lie over each other";
     }
     return "unknown status";
 }

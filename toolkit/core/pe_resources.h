@@ -2,8 +2,9 @@
 // language) whose leaves point at the resources' bytes. The reader takes the
 // tree apart into a flat list; the writer builds a resource section from such
 // a list. The bytes are untrusted: the reader follows no offset it has not
-// checked, never visits a table twice, and refuses a tree deeper or shallower
-// than three levels.
+// checked, never visits a table twice nor one that lies over another, reads
+// no more than kMaxResourceEntries entries, and refuses a tree deeper or
+// shallower than three levels.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +57,14 @@ enum class ResourceStatus {
     NamedLanguage,      // a language given by a name instead of a number
     DataOutside,        // a resource's bytes do not lie within one section's raw data
     TooMuchData,        // the resources claim more bytes than the file holds
+    TooManyEntries,     // the tables list more than kMaxResourceEntries entries in all
+    TablesOverlap,      // a table lies over another one
 };
+
+// The most entries all tables of a directory may list together. The shell
+// carries a few dozen; the bound keeps a damaged directory from listing
+// billions of resources in a small file.
+constexpr uint32_t kMaxResourceEntries = 65536;
 
 // One line of text for each status.
 const char* ResourceStatusText(ResourceStatus status);
