@@ -232,3 +232,42 @@ TEST_CASE("a directory of more than 65,536 entries in all is refused; 65,536 are
         CHECK(read.size() == (c.expected == ResourceStatus::Ok ? c.languages : 0));
     }
 }
+
+TEST_CASE("a section is planned from the resources' sizes in 64 bits, and refused past 4 GiB of addresses") {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const auto slot = [](uint16_t id, uint64_t size) {
+        return ResourceSlot{ResourceKey::Number(restype::kManifest), ResourceKey::Number(id), 1033, size};
+    };
+    // One resource: root, name and language tables of one entry each (72
+    // bytes) and its data entry (16 bytes) come before its bytes.
+    const uint64_t room = (uint64_t{1} << 32) - kResourceRva - 88;
+    struct Case {
+        const char* name;
+        std::vector<ResourceSlot> slots;
+        bool fits;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"bytes that end at the last address", {slot(1, room)}, true, room + 88},
+        {"one byte more", {slot(1, room + 1)}, false, room + 89},
+        // A second name adds a name entry, a language table and a data entry.
+        {"two resources of 3 GiB", {slot(1, 3 * kGiB), slot(2, 3 * kGiB)}, false, 88 + 8 + 24 + 16 + 6 * kGiB},
+        {"one of 5 GiB", {slot(1, 5 * kGiB)}, false, 88 + 5 * kGiB},
+        {"a second slot of the same keys is not written", {slot(1, 3 * kGiB), slot(1, 3 * kGiB)}, true, 88 + 3 * kGiB},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        uint64_t size = 0;
+        CHECK(PlanResourceSection(c.slots, kResourceRva, size) == c.fits);
+        CHECK(size == c.size);
+    }
+
+    // The plan is the size of the section written.
+    const std::vector<Resource> resources = ShellLikeResources();
+    uint64_t size = 0;
+    REQUIRE(PlanResourceSection(ResourceSlots(resources), kResourceRva, size));
+    CHECK(size == BuildResourceSection(resources, kResourceRva).size());
+    // A section that would end past the last address is not built.
+    CHECK(BuildResourceSection(resources, 0xFFFFFF00u).empty());
+}
