@@ -298,6 +298,31 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
     }
 }
 
+TEST_CASE("a settings file of 1 MiB is read, and one byte more is refused before it is parsed") {
+    struct Case {
+        size_t size;
+        PackExit exit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {size_t{1} << 20, PackExit::Ok, ""},
+        {(size_t{1} << 20) + 1, PackExit::Refused, "settings.xml is 1048577 bytes; brand reads at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.size);
+        Inputs in;
+        // White space inside the root element keeps the text valid at any size.
+        std::string text = kSettings;
+        text.insert(text.find("</microClient>"), c.size - text.size(), ' ');
+        REQUIRE(WriteFileText(in.settings, text));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CAPTURE(run.err);
+        CHECK(run.exit == c.exit);
+        CHECK(run.err.find(c.said) != std::string::npos);
+        CHECK(fs::exists(in.output) == (c.exit == PackExit::Ok));
+    }
+}
+
 TEST_CASE("brand's command line: addresses come in pairs, something must be replaced, one output") {
     Inputs in;
     const std::vector<std::vector<std::string>> lines = {

@@ -53,9 +53,19 @@ StampCheck FindReplaced(std::vector<Resource>& resources, const ResourceKey& typ
                   "brand a MicroClient.exe as the build makes it");
 }
 
-StampCheck ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes) {
+// A settings text is a few hundred bytes; a larger file is not one, and is
+// refused before it is parsed.
+constexpr uintmax_t kMaxSettingsFileSize = uintmax_t{1} << 20;
+
+StampCheck ReadInput(const std::string& path, const char* what, uintmax_t maxSize, std::vector<uint8_t>& bytes) {
     std::string error;
-    if (ReadWholeFile(path, bytes, error)) return StampCheck{};
+    const FileResult read = ReadFileUpTo(path, maxSize, bytes, error);
+    if (read == FileResult::Ok) return StampCheck{};
+    if (read == FileResult::TooLarge)
+        return Refuse(PackExit::Refused,
+                      std::string("the ") + what + " " + path + " is " + error + "; brand reads at most " +
+                          std::to_string(maxSize) + " bytes as one",
+                      std::string("check that ") + path + " is the " + what + " meant");
     return Refuse(PackExit::Io, std::string("cannot read the ") + what + " " + path + ": " + error,
                   "check the path and its permissions");
 }
@@ -78,7 +88,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     }
     if (!a.settings.empty()) {
         std::vector<uint8_t> text;
-        const StampCheck read = ReadInput(a.settings, "settings file", text);
+        const StampCheck read = ReadInput(a.settings, "settings file", kMaxSettingsFileSize, text);
         if (read.exit != PackExit::Ok) return read;
         const BrandCheck check = CheckSettings(text, a.settings);
         for (const std::string& warning : check.warnings) err << "mc-pack: warning: " << warning << "\n";
@@ -89,7 +99,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     }
     if (!a.icon.empty()) {
         std::vector<uint8_t> ico;
-        const StampCheck read = ReadInput(a.icon, "icon file", ico);
+        const StampCheck read = ReadInput(a.icon, "icon file", kMaxInputFileSize, ico);
         if (read.exit != PackExit::Ok) return read;
         std::vector<IconImage> images;
         std::string why;

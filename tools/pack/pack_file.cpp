@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTempAttempts = 100;
-// Far larger than any build of the shell; keeps a wrong path from making the
-// tool read gigabytes into memory.
-constexpr uintmax_t kMaxFileSize = uintmax_t{256} << 20;
 
 std::string SystemError() { return std::strerror(errno); }
 
@@ -111,28 +108,38 @@ void CopyPermissions(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<uint8_t>& bytes, std::string& error) {
     std::error_code code;
     if (!fs::is_regular_file(fs::path(path), code)) {
         error = code ? code.message() : "not a regular file";
-        return false;
+        return FileResult::Io;
     }
     const uintmax_t size = fs::file_size(fs::path(path), code);
-    if (code || size > kMaxFileSize) {
-        error = code ? code.message() : "larger than 256 MiB, so not a shell executable";
-        return false;
+    if (code) {
+        error = code.message();
+        return FileResult::Io;
+    }
+    if (size > maxSize) {
+        error = std::to_string(size) + " bytes";
+        return FileResult::TooLarge;
     }
     std::ifstream in(fs::path(path), std::ios::binary);
     if (!in) {
         error = SystemError();
-        return false;
+        return FileResult::Io;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
         error = "read error";
-        return false;
+        return FileResult::Io;
     }
-    return true;
+    return FileResult::Ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    const FileResult read = ReadFileUpTo(path, kMaxInputFileSize, bytes, error);
+    if (read == FileResult::TooLarge) error = "larger than 256 MiB, so not a shell executable";
+    return read == FileResult::Ok;
 }
 
 bool ResolveOutput(const std::string& output, std::string& target, std::string& error) {

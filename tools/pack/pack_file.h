@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
-enum class FileResult { Ok, Io, Verify };
+enum class FileResult { Ok, Io, Verify, TooLarge };
 
-// Reads the whole file. On failure error says why.
+// Far larger than any build of the shell; keeps a wrong path from making the
+// tool read gigabytes into memory.
+constexpr uintmax_t kMaxInputFileSize = uintmax_t{256} << 20;
+
+// Reads the whole file when it holds at most maxSize bytes; a larger one is
+// not read (TooLarge, with its size in error). On failure error says why.
+FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<uint8_t>& bytes, std::string& error);
+// Reads the whole file of at most kMaxInputFileSize bytes. On failure error says why.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // The file a command writes for the output path the operator named. A
