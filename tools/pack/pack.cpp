@@ -163,9 +163,29 @@ bool HasHighBytes(const std::string& text) {
 }
 
 StampCheck OutputTarget(const std::string& output, std::string& target) {
+    if (!FitsFileName(output))
+        return Refuse(PackExit::Io,
+                      "the output name " + output + " is too long: a file name may have at most " +
+                          std::to_string(kMaxFileNameLength) + " characters; nothing was written",
+                      "give a shorter output name");
     std::string error;
-    if (ResolveOutput(output, target, error)) return StampCheck{};
-    return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
+    if (!ResolveOutput(output, target, error))
+        return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
+    uintmax_t links = 0;
+    switch (CheckTarget(target, links)) {
+    case TargetProblem::None: return StampCheck{};
+    case TargetProblem::NotWritable:
+        return Refuse(PackExit::Io,
+                      output + " is not writable for you; mc-pack replaces only a file you may write, as cp "
+                               "would; nothing was written",
+                      "make it writable (chmod u+w " + output + "), or name another output");
+    case TargetProblem::HardLinked:
+        return Refuse(PackExit::Io,
+                      output + " has " + std::to_string(links) + " names (hard links); written, only this name "
+                               "would have the new bytes and the others would keep the old; nothing was written",
+                      "copy it first (cp " + output + " copy.exe) and give the copy, or remove its other names");
+    }
+    return StampCheck{};
 }
 
 std::string CommandLine::Value(const std::string& option) const {
