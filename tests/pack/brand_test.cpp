@@ -179,6 +179,34 @@ TEST_CASE("without addresses brand carries the shell's launch block over, and an
     CHECK(ReadFileBytes(in.shell) == ReadFileBytes(in.output));
 }
 
+TEST_CASE("brand writes a carried-over launch block terminated, as stamp writes it") {
+    struct Case {
+        const char* name;
+        std::string carried;    // after the image data end of the input
+        std::string written;    // after the image data end of the output
+    };
+    const Case cases[] = {
+        {"a block without its zero byte", "http://x/|https://y/", std::string("http://x/|https://y/") + '\0'},
+        {"a block with its zero byte", std::string("http://x/|https://y/") + '\0',
+         std::string("http://x/|https://y/") + '\0'},
+        {"a lone zero byte", std::string(1, '\0'), std::string(1, '\0')},
+        {"no block", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        Image shell = ReadImage(in.shell);
+        shell.bytes.resize(shell.info.dataEnd);
+        shell.bytes.insert(shell.bytes.end(), c.carried.begin(), c.carried.end());
+        REQUIRE(WriteFileBytes(in.shell, shell.bytes));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CAPTURE(run.err);
+        REQUIRE(run.exit == PackExit::Ok);
+        CHECK(BlockOf(ReadImage(in.output)) == c.written);
+    }
+}
+
 TEST_CASE("settings keys the shell does not know or does not find are warnings with what the shell will do") {
     Inputs in;
     std::string settings = Replace(kSettings, "\t<loginURL value=\"https://example.com/login\"/>\n", "");

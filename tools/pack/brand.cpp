@@ -146,8 +146,11 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const StampCheck brandable = CheckStampable(file, info);
     if (brandable.exit != PackExit::Ok) return Report(err, brandable);
 
-    // The launch block: the new addresses, or the bytes the input carries.
+    // The launch block: the new addresses, or the block the input carries,
+    // ended by a zero byte as stamp writes it: without one, a signature
+    // added later would run on in the last field.
     std::vector<uint8_t> block(file.begin() + info.dataEnd, file.end());
+    if (!block.empty() && block.back() != 0) block.push_back(0);
     if (a.haveAddresses) {
         std::string text;
         const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
