@@ -6,6 +6,7 @@
 #include "config/launch_block.h"
 #include "tools/pack/pack_common.h"
 #include "tools/pack/pack_file.h"
+#include "tools/pack/resource_section.h"
 
 namespace {
 
@@ -262,12 +263,14 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (stampable.exit != PackExit::Ok) return Report(err, stampable);
 
     // Read the result the way the shell will before anything is written.
-    const std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
+    std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
     PeImageInfo stampedInfo;
     if (ReadPeImage(stamped.data(), stamped.size(), stampedInfo) != PeStatus::Ok ||
         ReadBlockText(stamped, stampedInfo.dataEnd) != text)
         return Report(err, Refuse(PackExit::VerifyFailed, "the stamped image does not read back with the block written",
                                   "report this; nothing was written"));
+    // The checksum of the whole file, as brand writes it.
+    SetPeChecksum(stamped, stampedInfo);
     const StampCheck written = WriteOutput(target, stamped, input, output);
     if (written.exit != PackExit::Ok) return Report(err, written);
     out << "stamped " << output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";
