@@ -2,12 +2,41 @@
 // settings text compiled into the program.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/ui_string.h"
 
+// The kinds of value a setting holds.
+enum class SettingKind {
+    Text,        // the value as written
+    Rectangle,   // four numbers: left, top, right, bottom
+    Size,        // two numbers: width, height
+};
+
 class CMicroClientConfig {
 public:
+    // One setting: its key in the settings text, the kind of its value, the
+    // value the record holds until the text gives one, and the record's
+    // field that holds it (of the member for its kind; the others are null).
+    struct Setting {
+        const wchar_t* key;
+        SettingKind kind;
+        const wchar_t* byDefault;
+        CUIString CMicroClientConfig::*text;
+        UIRect CMicroClientConfig::*rect;
+        UISize CMicroClientConfig::*size;
+    };
+    // The settings of the shell, the one list that the reader and mc-pack's
+    // check of a settings text both walk.
+    static const Setting kSettings[7];
+    // The setting of that key (keys are case-sensitive), or null.
+    static const Setting* FindSetting(const wchar_t* key);
+
+    // Every setting at its default.
+    CMicroClientConfig();
+
     const UISize& GetLoginFrameSize() const { return loginFrameSize; }
     const UIRect& GetLoginWebRect() const { return loginWebRect; }
     const UIRect& GetMiniRect() const { return miniRect; }
@@ -20,6 +49,8 @@ public:
     void SetConfigValue(const CUIString& key, const CUIString& value);
 
 private:
+    void Store(const Setting& setting, const wchar_t* value);
+
     CUIString loginURL;
     CUIString playGamekeyWord;
     CUIString clientName;
@@ -47,6 +78,13 @@ public:
     // child of the root whose first attribute is named "value". Returns false
     // when no document is loaded.
     bool FillClientConfig(CMicroClientConfig* record) const;
+
+    // Calls `visit` for each direct child of the root, in document order,
+    // with its name, and with the value FillClientConfig hands over when its
+    // first attribute is named "value" (`taken` true); a child it skips comes
+    // with `taken` false. Visits nothing when no document is loaded.
+    using SettingVisitor = std::function<void(const wchar_t* key, const wchar_t* value, bool taken)>;
+    void VisitSettings(const SettingVisitor& visit) const;
 
 private:
     void* m_resourceModule;

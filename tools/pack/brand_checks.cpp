@@ -6,17 +6,16 @@
 #include <memory>
 #include <set>
 
+#include "config/client_config.h"
+#include "skin/layout_names.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/headless_host.h"
 #include "toolkit/core/image_description.h"
-#include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
-
-const char* const kShellLayouts[3] = {"login.xml", "loginWebWnd.xml", "playGameWindow.xml"};
 
 namespace {
 
@@ -123,45 +122,63 @@ bool WrittenNumbers(const std::wstring& value, std::vector<int64_t>& numbers) {
     return true;
 }
 
-std::string JoinNumbers(const int32_t* numbers, int count) {
+using Setting = CMicroClientConfig::Setting;
+
+// The numbers the record holds for a rectangle or a size, in the order they
+// are written; none for a text.
+std::vector<int32_t> NumbersOf(const CMicroClientConfig& record, const Setting& setting) {
+    switch (setting.kind) {
+    case SettingKind::Rectangle: {
+        const UIRect& r = record.*setting.rect;
+        return {r.left, r.top, r.right, r.bottom};
+    }
+    case SettingKind::Size: {
+        const UISize& size = record.*setting.size;
+        return {size.cx, size.cy};
+    }
+    case SettingKind::Text: break;
+    }
+    return {};
+}
+
+std::string JoinNumbers(const std::vector<int32_t>& numbers) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+    for (size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
     return text;
 }
 
-// Refuses a size or rectangle that the shell's number reader takes for
-// other numbers than the ones written.
-bool CheckNumbers(const std::wstring& key, const std::wstring& value, int count, const std::string& where,
-                  BrandCheck& check) {
-    int32_t read[4] = {};
-    ParseIntList(value.c_str(), read, count);
-    std::vector<int64_t> written;
-    const bool fits = WrittenNumbers(value, written);
-    bool same = fits && written.size() == static_cast<size_t>(count);
-    for (int i = 0; same && i < count; ++i) same = written[static_cast<size_t>(i)] == read[i];
-    if (same) return true;
-    const char* what = count == 2 ? "two numbers (width, height)" : "four numbers (left, top, right, bottom)";
-    check = Refuse(where + ": " + Narrow(key) + " is \"" + Narrow(value) + "\", which the shell reads as " +
-                       JoinNumbers(read, count),
-                   std::string("write ") + what + " separated by one character each, such as a comma");
-    return false;
+// What the shell holds for a setting the text does not give.
+std::string DefaultText(const Setting& setting) {
+    const CMicroClientConfig fresh;
+    if (setting.kind != SettingKind::Text) return JoinNumbers(NumbersOf(fresh, setting));
+    const CUIString& text = fresh.*setting.text;
+    return text.IsEmpty() ? "empty" : "\"" + Narrow(text.Str()) + "\"";
 }
 
-struct Setting {
-    const wchar_t* key;
-    int numbers;              // 0 for a text
-    const char* byDefault;    // what the shell uses without it
-};
+void Fail(BrandCheck& check, std::string why, std::string todo) {
+    check.ok = false;
+    check.why = std::move(why);
+    check.todo = std::move(todo);
+}
 
-const Setting kSettings[] = {
-    {L"loginFrameSize", 2, "0, 0: a login window of no size"},
-    {L"loginWebRect", 4, "0, 0, 0, 0: the login page frame covers the whole login window"},
-    {L"miniRect", 4, "0, 0, 0, 0: the minimise button has no size"},
-    {L"closeRect", 4, "0, 0, 0, 0: the close button has no size"},
-    {L"loginURL", 0, "empty; nothing reads it"},
-    {L"playGamekeyWord", 0, "empty: the login page's first navigation opens the game"},
-    {L"clientName", 0, "empty"},
-};
+// Refuses a size or rectangle that the shell read as other numbers than the
+// ones written in `value`.
+bool CheckNumbers(const Setting& setting, const std::wstring& value, const CMicroClientConfig& record,
+                  const std::string& where, BrandCheck& check) {
+    const std::vector<int32_t> read = NumbersOf(record, setting);
+    std::vector<int64_t> written;
+    const bool fits = WrittenNumbers(value, written);
+    bool same = fits && written.size() == read.size();
+    for (size_t i = 0; same && i < read.size(); ++i) same = written[i] == read[i];
+    if (same) return true;
+    const char* what = setting.kind == SettingKind::Size ? "two numbers (width, height)"
+                                                          : "four numbers (left, top, right, bottom)";
+    Fail(check,
+         where + ": " + Narrow(setting.key) + " is \"" + Narrow(value) + "\", which the shell reads as " +
+             JoinNumbers(read),
+         std::string("write ") + what + " separated by one character each, such as a comma");
+    return false;
+}
 
 }  // namespace
 
@@ -175,10 +192,11 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
     CZipArchive archive;
     if (!archive.Open(package.data(), package.size()))
         return Refuse(source + ": not a ZIP archive the shell can open", "pack the skin folder with mc-pack");
-    for (const char* layout : kShellLayouts) {
+    for (const wchar_t* layout : kShellLayouts) {
+        const std::string name = Narrow(layout);
         if (archive.FindEntry(layout) < 0)
-            return Refuse(source + ": the package holds no " + layout + "; without it players get \"加载资源文件失败\"",
-                          std::string("add ") + layout + " to the skin folder and to its package.txt");
+            return Refuse(source + ": the package holds no " + name + "; without it players get \"加载资源文件失败\"",
+                          "add " + name + " to the skin folder and to its package.txt");
     }
     for (int i = 0; i < archive.GetEntryCount(); ++i) {
         const std::string entry = archive.GetEntryName(i);
@@ -192,49 +210,47 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
 }
 
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source) {
-    CMarkup markup;
-    if (!markup.LoadFromMem(text.data(), text.size())) {
-        const MarkupResult& result = markup.GetLastResult();
+    CConfigMarkup reader;
+    if (!reader.LoadFromMem(text.data(), text.size())) {
+        const MarkupResult& result = reader.GetLastResult();
         return Refuse(source + " does not read, line " + std::to_string(LineOfWideOffset(text, result.offset)) +
                           ": " + result.Description() + "; the shell would use the default of every setting",
                       "mend the markup at that line");
     }
+    // What the shell reads: the record it fills, and the value each setting
+    // was given last, which is the one the record holds.
+    CMicroClientConfig record;
+    reader.FillClientConfig(&record);
+    std::map<const Setting*, std::wstring> given;
     BrandCheck check;
-    std::map<std::wstring, std::wstring> values;   // the last occurrence wins, as in the shell
-    for (CMarkupNode child = markup.GetRoot().GetChild(); child.IsValid(); child = child.GetSibling()) {
-        const std::wstring key = child.GetName();
-        const bool known = std::any_of(std::begin(kSettings), std::end(kSettings),
-                                       [&](const Setting& s) { return key == s.key; });
-        if (!known) {
+    reader.VisitSettings([&](const wchar_t* key, const wchar_t* value, bool taken) {
+        const Setting* setting = CMicroClientConfig::FindSetting(key);
+        if (setting == nullptr)
             check.warnings.push_back(source + ": " + Narrow(key) + " is not a setting of the shell; it is ignored");
-            continue;
-        }
-        if (std::wstring(child.GetAttributeName(0)) != L"value") {
+        else if (!taken)
             check.warnings.push_back(source + ": " + Narrow(key) +
                                      " is skipped: the shell reads only a first attribute named \"value\"");
-            continue;
-        }
-        values[key] = child.GetAttributeValue(0);
-    }
-    for (const Setting& setting : kSettings) {
-        auto found = values.find(setting.key);
-        if (found == values.end()) {
+        else
+            given[setting] = value;
+    });
+    for (const Setting& setting : CMicroClientConfig::kSettings) {
+        if (given.count(&setting) == 0)
             check.warnings.push_back(source + ": " + Narrow(setting.key) + " is not set; the shell uses " +
-                                     setting.byDefault);
-            continue;
-        }
-        if (setting.numbers != 0 && !CheckNumbers(setting.key, found->second, setting.numbers, source, check))
-            return check;
+                                     DefaultText(setting));
     }
-    auto name = values.find(L"clientName");
-    const std::wstring clientName = name == values.end() ? std::wstring() : name->second;
+    for (const auto& [setting, value] : given)
+        if (setting->kind != SettingKind::Text && !CheckNumbers(*setting, value, record, source, check)) return check;
+
+    const std::wstring& clientName = record.GetClientName().Str();
     if (clientName.empty())
-        return Refuse(source + ": clientName is empty; the shell names its single-instance guard after it, and "
-                               "an empty name guards nothing",
-                      "set clientName to the game's title, such as <clientName value=\"Vantrel\"/>");
-    if (clientName.find(L'\\') != std::wstring::npos)
-        return Refuse(source + ": clientName \"" + Narrow(clientName) +
-                          "\" holds a backslash, which no single-instance guard's name may hold",
-                      "remove the backslash from clientName");
+        Fail(check,
+             source + ": clientName is empty; the shell names its single-instance guard after it, and an empty "
+                      "name guards nothing",
+             "set clientName to the game's title, such as <clientName value=\"Vantrel\"/>");
+    else if (clientName.find(L'\\') != std::wstring::npos)
+        Fail(check,
+             source + ": clientName \"" + Narrow(clientName) +
+                 "\" holds a backslash, which no single-instance guard's name may hold",
+             "remove the backslash from clientName");
     return check;
 }

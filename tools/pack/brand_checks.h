@@ -15,10 +15,6 @@ struct BrandCheck {
     std::vector<std::string> warnings;   // what the shell will make of it otherwise
 };
 
-// The layouts the shell opens; without any of them players get the
-// "failed to load" box and the program ends.
-extern const char* const kShellLayouts[3];
-
 // A skin package as the shell will read it: the three layouts are there,
 // every ".xml" entry reads under the markup dialect and builds a control
 // tree, and every package image a layout names is there and decodes.
