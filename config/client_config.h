@@ -2,11 +2,16 @@
 // settings text compiled into the program.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/ui_string.h"
+
+// The longest client name the shell can use, in UTF-16 units: the
+// notification-area tip that shows it holds 128 with its terminating zero.
+constexpr size_t kMaxClientNameLength = 127;
 
 // The kinds of value a setting holds.
 enum class SettingKind {

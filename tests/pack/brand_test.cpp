@@ -326,6 +326,38 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
     }
 }
 
+TEST_CASE("a clientName of more than 127 UTF-16 units is refused; the single-instance guard holds no more") {
+    struct Case {
+        const char* name;
+        std::string clientName;   // UTF-8
+        PackExit exit;
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";   // U+1F600, two UTF-16 units
+    std::string cjk;
+    for (int i = 0; i < 127; ++i) cjk += "\xE4\xBD\xA0";   // U+4F60, one unit
+    const Case cases[] = {
+        {"127 letters", std::string(127, 'a'), PackExit::Ok},
+        {"127 Chinese characters", cjk, PackExit::Ok},
+        {"128 letters", std::string(128, 'a'), PackExit::Refused},
+        {"126 letters and a character of two units", std::string(126, 'a') + smile, PackExit::Refused},
+        {"300 letters", std::string(300, 'a'), PackExit::Refused},
+        {"a million letters", std::string(1000000, 'a'), PackExit::Refused},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        REQUIRE(WriteFileText(in.settings, Replace(kSettings, "Other Game", c.clientName)));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CHECK(run.exit == c.exit);
+        CHECK(fs::exists(in.output) == (c.exit == PackExit::Ok));
+        if (c.exit != PackExit::Ok) {
+            CHECK(run.err.find("clientName is longer than 127 UTF-16 units") != std::string::npos);
+            CHECK(run.err.find("shorten clientName") != std::string::npos);
+        }
+    }
+}
+
 TEST_CASE("a settings file of 1 MiB is read, and one byte more is refused before it is parsed") {
     struct Case {
         size_t size;

@@ -247,6 +247,13 @@ BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& so
              source + ": clientName is empty; the shell names its single-instance guard after it, and an empty "
                       "name guards nothing",
              "set clientName to the game's title, such as <clientName value=\"Vantrel\"/>");
+    else if (Utf16Length(clientName) > kMaxClientNameLength)
+        Fail(check,
+             source + ": clientName is longer than " + std::to_string(kMaxClientNameLength) + " UTF-16 units (" +
+                 std::to_string(Utf16Length(clientName)) +
+                 "); the shell's single-instance guard and notification-area tip hold no more, and past the "
+                 "guard's limit two copies of the shell would run side by side",
+             "shorten clientName to at most " + std::to_string(kMaxClientNameLength) + " characters");
     else if (clientName.find(L'\\') != std::wstring::npos)
         Fail(check,
              source + ": clientName \"" + Narrow(clientName) +
