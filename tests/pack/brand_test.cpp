@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/pe_fixture.h"
@@ -90,6 +92,35 @@ Image ReadImage(const std::string& path) {
 
 std::string BlockOf(const Image& image) {
     return std::string(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.info.dataEnd), image.bytes.end());
+}
+
+// A PNG file of that size, 8-bit grey, all black: a valid image however
+// large, in a few kilobytes.
+Bytes BlackPng(uint32_t width, uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto put32 = [](Bytes& to, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    const auto chunk = [&](const char* type, const Bytes& data) {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        put32(png, static_cast<uint32_t>(data.size()));
+        png.insert(png.end(), body.begin(), body.end());
+        put32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    Bytes header;
+    put32(header, width);
+    put32(header, height);
+    header.insert(header.end(), {8, 0, 0, 0, 0});   // 8-bit grey, no interlace
+    const Bytes rows(size_t{height} * (width + 1), 0);   // filter 0, black
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    Bytes packed(packedSize);
+    REQUIRE(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())) == Z_OK);
+    packed.resize(packedSize);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -250,6 +281,9 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
         {"an image that does not decode",
          [](Inputs& in) { WriteFileText(in.SkinFile("close_h.png"), "not a picture"); },
          PackExit::Refused, {"close_h.png", "does not decode"}},
+        {"a PNG image of more pixels than the shell decodes",
+         [](Inputs& in) { WriteFileBytes(in.SkinFile("close_h.png"), BlackPng(4097, 4097)); },
+         PackExit::Refused, {"close_h.png", "image too large", "at most 16777216 pixels in all, such as 4096 by 4096"}},
         {"package.txt naming a file that is not there",
          [](Inputs& in) { WriteFileText(in.SkinFile("package.txt"), ReadFileText(in.SkinFile("package.txt")) + "extra.png\n"); },
          PackExit::Refused, {"extra.png"}},

@@ -1,6 +1,7 @@
 #include "tools/pack/brand_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -63,6 +64,15 @@ std::set<std::wstring> PackageImagesOf(const CMarkup& layout) {
     return names;
 }
 
+// What to give instead of an image the shell does not decode.
+std::string ImageHint(ImageStatus status) {
+    if (status != ImageStatus::TooLarge) return "give a PNG image";
+    const uint64_t side = static_cast<uint64_t>(std::sqrt(static_cast<double>(kMaxImagePixels)));
+    return "give a PNG image of at most " + std::to_string(kMaxImagePixels) + " pixels in all, such as " +
+           std::to_string(side) + " by " + std::to_string(side) + ", and at most " + std::to_string(kMaxImageSide) +
+           " pixels a side";
+}
+
 BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const std::string& entry) {
     std::vector<uint8_t> text;
     if (!CDialogBuilder::ExtractLayout(archive, Utf8ToWide(entry).c_str(), text))
@@ -96,7 +106,7 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
         if (status != ImageStatus::Ok)
             return Refuse(source + ": the image " + name + " named by " + entry + " does not decode: " +
                               DescribeImageStatus(status),
-                          "give a PNG image of at most 16384 pixels a side");
+                          ImageHint(status));
     }
     return BrandCheck{};
 }

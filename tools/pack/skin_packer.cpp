@@ -96,6 +96,11 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
         why = "the order file " + order + " names no entry";
         return false;
     }
+    if (names.size() > CZipWriter::kMaxEntries) {
+        why = "the order file " + order + " names " + std::to_string(names.size()) +
+              " entries; a skin package holds at most " + std::to_string(CZipWriter::kMaxEntries) + " entries";
+        return false;
+    }
     std::map<std::string, std::string> seen;   // upper-case name -> name
     for (const std::string& name : names) {
         const std::string problem = SkinEntryNameProblem(name);
@@ -129,8 +134,10 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
             why = "the skin file " + path + " listed in " + order + " cannot be read: " + why;
             return false;
         }
+        // The entry count and the name are known to fit; what is left is the
+        // package's size.
         if (!writer.Add(name, data, ZipMethod::Deflated)) {
-            why = "the skin file " + path + " cannot be packed (too large for the package)";
+            why = "the skin file " + path + " cannot be packed: with it the package would reach 4 GiB";
             return false;
         }
     }

@@ -29,7 +29,8 @@ std::string SkinEntryNameProblem(const std::string& name);
 
 // Packs the folder `skinDir` with the order file `orderFile` (empty:
 // skinDir/package.txt). False, with the reason in `why` naming the file or
-// the entry, when the order file is missing or empty, a name breaks the
+// the entry, when the order file is missing or empty or names more entries
+// than a package holds (CZipWriter::kMaxEntries), a name breaks the
 // rules, two names differ only in letter case (the shell would find only the
 // first), a listed file is a link whose target lies outside the folder, or
 // a listed file cannot be read.
