@@ -250,6 +250,58 @@ TEST_CASE("settings keys the shell does not know or does not find are warnings w
     CHECK(run.err.find("loginURL is not set; the shell uses empty") != std::string::npos);
 }
 
+TEST_CASE("what is odd but not wrong gets a warning, and the shell is branded all the same") {
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&, std::vector<std::string>&)> bend;   // of the inputs and the command line
+        std::string warning;
+    };
+    const auto setting = [](const std::string& from, const std::string& to) {
+        return [from, to](Inputs& in, std::vector<std::string>&) { WriteFileText(in.settings, Replace(kSettings, from, to)); };
+    };
+    const Case cases[] = {
+        {"a size of 0, 0", setting("800,500", "0,0"), "loginFrameSize is 0, 0: a width or height of 0 or less"},
+        {"a negative height", setting("800,500", "800,-5"), "loginFrameSize is 800, -5: a width or height of 0 or less"},
+        {"a rectangle whose right edge lies left of its left edge", setting("720,5,735,20", "735,5,720,20"),
+         "closeRect is 735, 5, 720, 20: its right edge lies left of its left edge or its bottom above its top"},
+        {"a rectangle whose bottom lies above its top", setting("10,20,790,480", "10,480,790,20"),
+         "loginWebRect is 10, 480, 790, 20: its right edge lies left of its left edge or its bottom above its top"},
+        {"a login address with bytes of 0x80 and above",
+         [](Inputs&, std::vector<std::string>& args) { args[8] = "http://new/l\xC3\xBCgin"; },
+         "the addresses hold bytes of 0x80 and above"},
+        {"a carried-over skin package that does not open",
+         [](Inputs&, std::vector<std::string>& args) { args.erase(args.begin() + 1, args.begin() + 3); },
+         "the input's skin package (resource 101), which brand keeps, is not a ZIP archive the shell can open"},
+        {"-o given twice",
+         [](Inputs& in, std::vector<std::string>& args) { args.insert(args.end() - 3, {"-o", in.dir / "first.exe"}); },
+         "-o is given more than once; the last one, "},
+        {"--login given twice",
+         [](Inputs&, std::vector<std::string>& args) { args.insert(args.begin() + 1, {"--login", "http://first"}); },
+         "--login is given more than once; the last one, http://new/login, is used"},
+    };
+    // The inputs as they are give no warning at all.
+    {
+        Inputs in;
+        const Run run = Pack(in.Everything());
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(run.err.empty());
+    }
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        std::vector<std::string> args = in.Everything();
+        c.bend(in, args);
+        const Run run = Pack(args);
+        CAPTURE(run.err);
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(run.err.find("mc-pack: warning: ") != std::string::npos);
+        CHECK(run.err.find(c.warning) != std::string::npos);
+        CHECK(fs::exists(in.output));
+        CHECK_FALSE(fs::exists(in.dir / "first.exe"));
+    }
+}
+
 TEST_CASE("what would give players a broken shell is refused with the file and what is wrong, and nothing is written") {
     struct Case {
         const char* name;

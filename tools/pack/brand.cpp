@@ -7,6 +7,7 @@
 
 #include "config/launch_block.h"
 #include "toolkit/core/pe_resources.h"
+#include "toolkit/core/zip_archive.h"
 #include "tools/pack/brand_checks.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack_common.h"
@@ -91,7 +92,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
         const StampCheck read = ReadInput(a.settings, "settings file", kMaxSettingsFileSize, text);
         if (read.exit != PackExit::Ok) return read;
         const BrandCheck check = CheckSettings(text, a.settings);
-        for (const std::string& warning : check.warnings) err << "mc-pack: warning: " << warning << "\n";
+        Warn(err, check.warnings);
         if (!check.ok) return Refused(check);
         const StampCheck found = FindReplaced(resources, kSettingsType, kSettingsId, "settings (resource 104)", target);
         if (found.exit != PackExit::Ok) return found;
@@ -119,6 +120,16 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     return StampCheck{};
 }
 
+// The skin package a brand without --skin keeps: players get the shell's
+// "加载资源文件失败" when it does not open.
+void WarnOfKeptSkin(const std::vector<Resource>& resources, std::ostream& err) {
+    const Resource* package = FindResource(resources, kSkinPackageType, kSkinPackageId);
+    CZipArchive archive;
+    if (package != nullptr && archive.Open(package->data.data(), package->data.size())) return;
+    Warn(err, {"the input's skin package (resource 101), which brand keeps, is not a ZIP archive the shell can "
+               "open; its windows would not build (\"加载资源文件失败\"); give --skin to replace it"});
+}
+
 bool SameResources(std::vector<Resource> a, std::vector<Resource> b) {
     SortResources(a);
     SortResources(b);
@@ -135,6 +146,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
     CommandLine line;
     const std::string usage = ParseBrandArgs(args, a, line);
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     std::string output, target;
     const StampCheck where = ShellOutput(line, "brand", output, target);
     if (where.exit != PackExit::Ok) return Report(err, where);
@@ -155,6 +167,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
         std::string text;
         const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
         if (addresses.exit != PackExit::Ok) return Report(err, addresses);
+        WarnOfHighBytes(err, text);
         block.assign(text.begin(), text.end());
         block.push_back(0);
     }
@@ -166,6 +179,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
                                   "brand a MicroClient.exe as the build makes it"));
     const StampCheck replaced = ApplyReplacements(a, resources, err);
     if (replaced.exit != PackExit::Ok) return Report(err, replaced);
+    if (a.skin.empty()) WarnOfKeptSkin(resources, err);
 
     std::vector<uint8_t> branded(file.begin(), file.begin() + info.dataEnd);
     if (!a.skin.empty() || !a.settings.empty() || !a.icon.empty()) {
@@ -206,6 +220,7 @@ PackExit Skin(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string usage = ParseCommandLine(args, {"--order", "-o"}, {}, "skin folder", line);
     if (usage.empty() && (line.operand.empty() || !line.Has("-o"))) usage = "skin needs a skin folder and -o OUTPUT";
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     const std::string& dir = line.operand;
     const std::string output = line.Value("-o");
     std::string target;

@@ -165,6 +165,22 @@ std::string DefaultText(const Setting& setting) {
     return text.IsEmpty() ? "empty" : "\"" + Narrow(text.Str()) + "\"";
 }
 
+// Warns of a size of no area and of a rectangle whose edges are swapped:
+// the shell takes them as they stand.
+void WarnOfShape(const Setting& setting, const CMicroClientConfig& record, const std::string& where,
+                 BrandCheck& check) {
+    const std::vector<int32_t> n = NumbersOf(record, setting);
+    const bool noArea = setting.kind == SettingKind::Size && (n[0] <= 0 || n[1] <= 0);
+    const bool swapped = setting.kind == SettingKind::Rectangle && (n[2] < n[0] || n[3] < n[1]);
+    const std::string is = where + ": " + Narrow(setting.key) + " is " + JoinNumbers(n) + ": ";
+    if (noArea)
+        check.warnings.push_back(is + "a width or height of 0 or less; the shell makes the window that size, which "
+                                      "leaves nothing to see");
+    if (swapped)
+        check.warnings.push_back(is + "its right edge lies left of its left edge or its bottom above its top; the "
+                                      "shell places it as written, with no area");
+}
+
 void Fail(BrandCheck& check, std::string why, std::string todo) {
     check.ok = false;
     check.why = std::move(why);
@@ -248,8 +264,11 @@ BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& so
             check.warnings.push_back(source + ": " + Narrow(setting.key) + " is not set; the shell uses " +
                                      DefaultText(setting));
     }
-    for (const auto& [setting, value] : given)
-        if (setting->kind != SettingKind::Text && !CheckNumbers(*setting, value, record, source, check)) return check;
+    for (const auto& [setting, value] : given) {
+        if (setting->kind == SettingKind::Text) continue;
+        if (!CheckNumbers(*setting, value, record, source, check)) return check;
+        WarnOfShape(*setting, record, source, check);
+    }
 
     const std::wstring& clientName = record.GetClientName().Str();
     if (clientName.empty())

@@ -121,6 +121,16 @@ PackExit Report(std::ostream& err, const StampCheck& check) {
     return check.exit;
 }
 
+void Warn(std::ostream& err, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) err << "mc-pack: warning: " << warning << "\n";
+}
+
+void WarnOfHighBytes(std::ostream& err, const std::string& text) {
+    if (HasHighBytes(text))
+        Warn(err, {"the addresses hold bytes of 0x80 and above; the shell reads them in the ANSI code page of the "
+                   "player's Windows"});
+}
+
 PackExit UsageError(std::ostream& err, const std::string& why) {
     err << "mc-pack: error: " << why << "\n" << kUsage << "Run \"mc-pack --help\" for details.\n";
     return PackExit::Usage;
@@ -202,7 +212,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, const std::se
         const std::string a = given == "--output" ? "-o" : given;
         if (valued.count(a)) {
             if (i + 1 >= args.size()) return "option " + given + " needs a value";
+            const bool again = line.values.count(a) != 0;
             line.values[a] = args[++i];
+            if (again)
+                line.warnings.push_back(a + " is given more than once; the last one, " + args[i] + ", is used");
         } else if (flags.count(a)) {
             line.flags.insert(a);
         } else if (!a.empty() && a[0] == '-') {
@@ -243,6 +256,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (usage.empty() && line.operand.empty()) usage = "stamp needs an input file";
     if (usage.empty() && line.flags.count("--in-place") == line.Has("-o")) usage = "give either -o OUTPUT or --in-place";
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     const std::string& input = line.operand;
     std::string output, target;
     const StampCheck where = ShellOutput(line, "stamp", output, target);
@@ -251,9 +265,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string text;
     const StampCheck addresses = ComposeBlockText(line.Value("--login"), line.Value("--service"), text);
     if (addresses.exit != PackExit::Ok) return Report(err, addresses);
-    if (HasHighBytes(text))
-        err << "mc-pack: warning: the addresses hold bytes of 0x80 and above; the shell reads them in the "
-               "ANSI code page of the player's Windows\n";
+    WarnOfHighBytes(err, text);
 
     std::vector<uint8_t> file;
     PeImageInfo info;
