@@ -174,6 +174,23 @@ void GiveMode(const fs::path& target, const std::string& permissionsFrom, const 
     fs::permissions(temp, fs::exists(from) ? from.permissions() : NewFileMode(), code);
 }
 
+// How many names the file has; 1 when that cannot be told. The C library of
+// Windows always answers 1, so there the file system is asked.
+uintmax_t LinkCount(const fs::path& path) {
+#ifdef _WIN32
+    ScopedKernelHandle file(NullIfInvalid(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &information)) return 1;
+    return information.nNumberOfLinks;
+#else
+    std::error_code code;
+    const uintmax_t links = fs::hard_link_count(path, code);
+    return code ? 1 : links;
+#endif
+}
+
 }  // namespace
 
 FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<uint8_t>& bytes, std::string& error) {
@@ -293,7 +310,6 @@ TargetProblem CheckTarget(const std::string& target, uintmax_t& links) {
     const bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 #endif
     if (!writable) return TargetProblem::NotWritable;
-    links = fs::hard_link_count(path, code);
-    if (!code && links > 1) return TargetProblem::HardLinked;
-    return TargetProblem::None;
+    links = LinkCount(path);
+    return links > 1 ? TargetProblem::HardLinked : TargetProblem::None;
 }
