@@ -53,6 +53,14 @@ constexpr uid_t kNobody = 65534;
 bool IsRoot() { return geteuid() == 0; }
 uid_t Actor() { return IsRoot() ? kNobody : geteuid(); }
 
+// Whether a row that gives a file to another user is to be skipped: only
+// root can do that.
+bool NeedsRoot() {
+    if (IsRoot()) return false;
+    MESSAGE("skipped: only root can give a file to another user");
+    return true;
+}
+
 void Own(const std::string& path, uid_t uid) { REQUIRE(chown(path.c_str(), uid, uid) == 0); }
 
 fs::perms Mode(const std::string& path) { return fs::status(path).permissions(); }
@@ -109,10 +117,7 @@ TEST_CASE("an existing target the user may not write is refused, as cp would, an
     for (const Case& c : cases) {
         const std::string name = c.name;
         CAPTURE(name);
-        if (c.othersFile && !IsRoot()) {
-            MESSAGE("skipped: only root can give a file to another user");
-            continue;
-        }
+        if (c.othersFile && NeedsRoot()) continue;
         Shell s;
         const std::string target = c.inPlace ? s.shell : s.dir / "out.exe";
         if (!c.inPlace) REQUIRE(WriteFileText(target, "an earlier output"));
@@ -159,10 +164,7 @@ TEST_CASE("a replaced file keeps its mode and owner; a new output takes the inpu
     for (const Case& c : cases) {
         const std::string name = c.name;
         CAPTURE(name);
-        if (c.othersFile && !IsRoot()) {
-            MESSAGE("skipped: only root can give a file to another user and keep it so");
-            continue;
-        }
+        if (c.othersFile && NeedsRoot()) continue;
         Shell s;
         const std::string output = s.dir / "out.exe";
         const std::string target = c.inPlace ? s.shell : output;
