@@ -214,6 +214,28 @@ TEST_CASE("mc-pack skin gives a new package the usual mode under the umask and k
 }
 #endif
 
+#ifdef _WIN32
+TEST_CASE("a read-only target is refused, as copy would refuse it, and left as it was") {
+    for (const bool inPlace : {true, false}) {
+        CAPTURE(inPlace);
+        Shell s;
+        const std::string target = inPlace ? s.shell : s.dir / "out.exe";
+        if (!inPlace) REQUIRE(WriteFileText(target, "an earlier output"));
+        const Bytes before = ReadFileBytes(target);
+        fs::permissions(target, fs::perms::owner_read);   // the read-only attribute
+        const std::vector<std::string> entries = s.dir.Entries();
+
+        const Run run = Pack(s.Brand(inPlace ? "" : target));
+        CAPTURE(run.err);
+        CHECK(run.exit == PackExit::Io);
+        CHECK(run.err.find("is not writable for you") != std::string::npos);
+        CHECK(ReadFileBytes(target) == before);
+        CHECK(s.dir.Entries() == entries);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);   // for the folder's removal
+    }
+}
+#endif
+
 TEST_CASE("a target with other hard links is refused, naming the count and saying to copy it first") {
     for (const bool inPlace : {true, false}) {
         CAPTURE(inPlace);
