@@ -39,6 +39,13 @@ struct Shell {
         REQUIRE(WriteFileBytes(shell, bytes));
         REQUIRE(WriteFileText(settings, kSettingsText));
     }
+    // The file a brand replaces: the shell itself, or an earlier output.
+    std::string ExistingTarget(bool inPlace) const {
+        if (inPlace) return shell;
+        const std::string output = dir / "out.exe";
+        REQUIRE(WriteFileText(output, "an earlier output"));
+        return output;
+    }
     // brand --settings into `output`, or into the shell itself when it is "".
     std::vector<std::string> Brand(const std::string& output) const {
         if (output.empty()) return {"brand", "--settings", settings, "--in-place", shell};
@@ -119,8 +126,7 @@ TEST_CASE("an existing target the user may not write is refused, as cp would, an
         CAPTURE(name);
         if (c.othersFile && NeedsRoot()) continue;
         Shell s;
-        const std::string target = c.inPlace ? s.shell : s.dir / "out.exe";
-        if (!c.inPlace) REQUIRE(WriteFileText(target, "an earlier output"));
+        const std::string target = s.ExistingTarget(c.inPlace);
         const Bytes before = ReadFileBytes(target);
         if (IsRoot()) {
             // nobody may write the folder and read the inputs.
@@ -219,8 +225,7 @@ TEST_CASE("a read-only target is refused, as copy would refuse it, and left as i
     for (const bool inPlace : {true, false}) {
         CAPTURE(inPlace);
         Shell s;
-        const std::string target = inPlace ? s.shell : s.dir / "out.exe";
-        if (!inPlace) REQUIRE(WriteFileText(target, "an earlier output"));
+        const std::string target = s.ExistingTarget(inPlace);
         const Bytes before = ReadFileBytes(target);
         fs::permissions(target, fs::perms::owner_read);   // the read-only attribute
         const std::vector<std::string> entries = s.dir.Entries();
@@ -240,8 +245,7 @@ TEST_CASE("a target with other hard links is refused, naming the count and sayin
     for (const bool inPlace : {true, false}) {
         CAPTURE(inPlace);
         Shell s;
-        const std::string target = inPlace ? s.shell : s.dir / "out.exe";
-        if (!inPlace) REQUIRE(WriteFileText(target, "an earlier output"));
+        const std::string target = s.ExistingTarget(inPlace);
         fs::create_hard_link(target, s.dir / "other-name.exe");
         const Bytes before = ReadFileBytes(target);
 
