@@ -4,43 +4,64 @@
 
 #include "toolkit/core/int_list.h"
 
+const CMicroClientConfig::Setting CMicroClientConfig::kSettings[7] = {
+    {L"loginURL", SettingKind::Text, L"", &CMicroClientConfig::loginURL, nullptr, nullptr},
+    {L"playGamekeyWord", SettingKind::Text, L"", &CMicroClientConfig::playGamekeyWord, nullptr, nullptr},
+    {L"clientName", SettingKind::Text, L"", &CMicroClientConfig::clientName, nullptr, nullptr},
+    {L"closeRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::closeRect, nullptr},
+    {L"miniRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::miniRect, nullptr},
+    {L"loginWebRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::loginWebRect, nullptr},
+    {L"loginFrameSize", SettingKind::Size, L"0,0", nullptr, nullptr, &CMicroClientConfig::loginFrameSize},
+};
+
 namespace {
 CMicroClientConfig g_clientConfig;
 }
 
 CMicroClientConfig* GetClientConfig() { return &g_clientConfig; }
 
-void CMicroClientConfig::SetConfigValue(const CUIString& key, const CUIString& value) {
-    if (key == L"loginWebRect") {
-        loginWebRect = ParseRect(value.GetData());
-    } else if (key == L"closeRect") {
-        closeRect = ParseRect(value.GetData());
-    } else if (key == L"miniRect") {
-        miniRect = ParseRect(value.GetData());
-    } else if (key == L"loginFrameSize") {
-        loginFrameSize = ParseSize(value.GetData());
-    } else if (key == L"loginURL") {
-        loginURL = value;
-    } else if (key == L"playGamekeyWord") {
-        playGamekeyWord = value;
-    } else if (key == L"clientName") {
-        clientName = value;
+const CMicroClientConfig::Setting* CMicroClientConfig::FindSetting(const wchar_t* key) {
+    for (const Setting& setting : kSettings)
+        if (std::wcscmp(setting.key, key) == 0) return &setting;
+    return nullptr;
+}
+
+CMicroClientConfig::CMicroClientConfig() {
+    for (const Setting& setting : kSettings) Store(setting, setting.byDefault);
+}
+
+void CMicroClientConfig::Store(const Setting& setting, const wchar_t* value) {
+    switch (setting.kind) {
+    case SettingKind::Text: this->*setting.text = value; break;
+    case SettingKind::Rectangle: this->*setting.rect = ParseRect(value); break;
+    case SettingKind::Size: this->*setting.size = ParseSize(value); break;
     }
 }
 
 void CMicroClientConfig::ScaleGeometry(const UIScale& scale) {
-    closeRect = scale.Rect(closeRect);
-    miniRect = scale.Rect(miniRect);
-    loginWebRect = scale.Rect(loginWebRect);
-    loginFrameSize = scale.Size(loginFrameSize);
+    for (const Setting& setting : kSettings) {
+        switch (setting.kind) {
+        case SettingKind::Text: break;
+        case SettingKind::Rectangle: this->*setting.rect = scale.Rect(this->*setting.rect); break;
+        case SettingKind::Size: this->*setting.size = scale.Size(this->*setting.size); break;
+        }
+    }
+}
+
+void CMicroClientConfig::SetConfigValue(const CUIString& key, const CUIString& value) {
+    if (const Setting* setting = FindSetting(key.GetData())) Store(*setting, value.GetData());
+}
+
+void CConfigMarkup::VisitSettings(const SettingVisitor& visit) const {
+    if (!IsValid()) return;
+    for (CMarkupNode child = GetRoot().GetChild(); child.IsValid(); child = child.GetSibling())
+        visit(child.GetName(), child.GetAttributeValue(0), std::wcscmp(child.GetAttributeName(0), L"value") == 0);
 }
 
 bool CConfigMarkup::FillClientConfig(CMicroClientConfig* record) const {
     if (!IsValid() || record == nullptr) return false;
-    for (CMarkupNode child = GetRoot().GetChild(); child.IsValid(); child = child.GetSibling()) {
-        if (std::wcscmp(child.GetAttributeName(0), L"value") == 0) {
-            record->SetConfigValue(child.GetName(), child.GetAttributeValue(0));
-        }
-    }
+    VisitSettings([record](const wchar_t* key, const wchar_t* value, bool taken) {
+        if (taken) record->SetConfigValue(key, value);
+    });
     return true;
 }

@@ -2,13 +2,47 @@
 // settings text compiled into the program.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "toolkit/core/display_scale.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/ui_string.h"
 
+// The longest client name the shell can use, in UTF-16 units: the
+// notification-area tip that shows it holds 128 with its terminating zero.
+constexpr size_t kMaxClientNameLength = 127;
+
+// The kinds of value a setting holds.
+enum class SettingKind {
+    Text,        // the value as written
+    Rectangle,   // four numbers: left, top, right, bottom
+    Size,        // two numbers: width, height
+};
+
 class CMicroClientConfig {
 public:
+    // One setting: its key in the settings text, the kind of its value, the
+    // value the record holds until the text gives one, and the record's
+    // field that holds it (of the member for its kind; the others are null).
+    struct Setting {
+        const wchar_t* key;
+        SettingKind kind;
+        const wchar_t* byDefault;
+        CUIString CMicroClientConfig::*text;
+        UIRect CMicroClientConfig::*rect;
+        UISize CMicroClientConfig::*size;
+    };
+    // The settings of the shell, the one list that the reader and mc-pack's
+    // check of a settings text both walk.
+    static const Setting kSettings[7];
+    // The setting of that key (keys are case-sensitive), or null.
+    static const Setting* FindSetting(const wchar_t* key);
+
+    // Every setting at its default.
+    CMicroClientConfig();
+
     const UISize& GetLoginFrameSize() const { return loginFrameSize; }
     const UIRect& GetLoginWebRect() const { return loginWebRect; }
     const UIRect& GetMiniRect() const { return miniRect; }
@@ -20,11 +54,14 @@ public:
     // twice is stored twice, so the last one wins.
     void SetConfigValue(const CUIString& key, const CUIString& value);
 
-    // The geometry settings are written in 96-DPI pixels; start-up scales
-    // them once, after reading them, to the display's device pixels.
+    // The geometry settings (rectangles and sizes) are written in 96-DPI
+    // pixels; start-up scales them once, after reading them, to the
+    // display's device pixels.
     void ScaleGeometry(const UIScale& scale);
 
 private:
+    void Store(const Setting& setting, const wchar_t* value);
+
     CUIString loginURL;
     CUIString playGamekeyWord;
     CUIString clientName;
@@ -52,6 +89,13 @@ public:
     // child of the root whose first attribute is named "value". Returns false
     // when no document is loaded.
     bool FillClientConfig(CMicroClientConfig* record) const;
+
+    // Calls `visit` for each direct child of the root, in document order,
+    // with its name, and with the value FillClientConfig hands over when its
+    // first attribute is named "value" (`taken` true); a child it skips comes
+    // with `taken` false. Visits nothing when no document is loaded.
+    using SettingVisitor = std::function<void(const wchar_t* key, const wchar_t* value, bool taken)>;
+    void VisitSettings(const SettingVisitor& visit) const;
 
 private:
     void* m_resourceModule;

@@ -4,6 +4,7 @@
 // ends the program's message loop.
 #pragma once
 
+#include "skin/layout_names.h"
 #include "toolkit/win32/window_impl_base.h"
 #include "windows/shell_window.h"
 
@@ -18,7 +19,7 @@ public:
     void InitWindow() override;
     void OnClick(TNotifyUI& msg) override;
     CUIString GetLayoutFolder() override { return L".\\"; }
-    CUIString GetLayoutFile() override { return L"login.xml"; }
+    CUIString GetLayoutFile() override { return kLoginLayout; }
     // Return and Escape do nothing in this window.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }

@@ -4,6 +4,7 @@
 // exit closes the hidden login window, which ends the program.
 #pragma once
 
+#include "skin/layout_names.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
@@ -26,7 +27,7 @@ public:
     void InitWindow() override;
     void OnClick(TNotifyUI& msg) override;
     CUIString GetLayoutFolder() override { return L".\\"; }
-    CUIString GetLayoutFile() override { return L"playGameWindow.xml"; }
+    CUIString GetLayoutFile() override { return kGameLayout; }
     // Return and Escape do nothing in this window.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }

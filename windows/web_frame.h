@@ -4,6 +4,7 @@
 // settings keyword is cancelled and opens the game window instead.
 #pragma once
 
+#include "skin/layout_names.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
 #include "windows/shell_window.h"
@@ -21,7 +22,7 @@ public:
     ~CMircroClientWebFrame() override;
     void InitWindow() override;
     CUIString GetLayoutFolder() override { return L".\\"; }
-    CUIString GetLayoutFile() override { return L"loginWebWnd.xml"; }
+    CUIString GetLayoutFile() override { return kLoginFrameLayout; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
     UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
     LRESULT OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;

@@ -118,3 +118,18 @@ TEST_CASE("a text that does not load leaves every setting at its default") {
     CHECK(loaded);
     CHECK(ReadSettings("<anything><clientName value=\"X\" /></anything>").GetClientName() == L"X");
 }
+
+TEST_CASE("start-up scales the geometry settings by their edges and leaves the texts") {
+    const std::string text = testsupport::ReadFileText(MC_SOURCE_DIR "/resources/settings.xml");
+    CMicroClientConfig c = ReadSettings(text);
+    c.ScaleGeometry(UIScale(144));
+    CHECK(c.GetLoginFrameSize() == UISize{1853, 1092});
+    CHECK(c.GetLoginWebRect() == UIRect{702, 371, 1604, 851});
+    CHECK(c.GetMiniRect() == UIRect{1586, 336, 1608, 359});
+    CHECK(c.GetCloseRect() == UIRect{1613, 336, 1635, 359});
+    CHECK(c.GetPlayGamekeyWord() == L"client=pc");
+    CHECK(c.GetClientName() == L"Vantrel");
+    CMicroClientConfig unscaled = ReadSettings(text);
+    unscaled.ScaleGeometry(UIScale());
+    CHECK(unscaled.GetLoginWebRect() == UIRect{468, 247, 1069, 567});
+}

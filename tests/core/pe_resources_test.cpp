@@ -163,6 +163,11 @@ TEST_CASE("a damaged resource directory is refused, never followed") {
          ResourceStatus::DataOutside},
         {"a data entry past the section", [](Bytes& s) { StoreLe32(s.data() + 48 + 20, 0x7FFF0); },
          ResourceStatus::TableOutside},
+        // The table at 8 counts 8 + 0x8000 entries: its header lies in the root's.
+        {"a type table laid over the root table", [](Bytes& s) { StoreLe32(s.data() + 20, 8u | 0x80000000u); },
+         ResourceStatus::TablesOverlap},
+        {"language tables laid over each other",
+         [](Bytes& s) { s = OverlaidResourceDirectory(kResourceRva, 4, 1000); }, ResourceStatus::TablesOverlap},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -196,4 +201,73 @@ TEST_CASE("many entries naming the same bytes are refused before they are copied
     std::vector<Resource> read;
     CHECK(Read(ImageWith(PeKind::Pe32Plus, section), read) == ResourceStatus::TooMuchData);
     CHECK(read.empty());
+}
+
+TEST_CASE("a directory of more than 65,536 entries in all is refused; 65,536 are read") {
+    // Root, type and name table of one entry each lead to a language table
+    // whose entries all name one empty data entry.
+    const auto directory = [](uint32_t languages) {
+        const uint32_t data = 64 + 8 * languages;
+        Bytes section(data + 16, 0);
+        StoreLe16(section.data() + 14, 1);
+        StoreLe32(section.data() + 16, restype::kManifest);
+        StoreLe32(section.data() + 20, 24u | 0x80000000u);
+        StoreLe16(section.data() + 24 + 14, 1);
+        StoreLe32(section.data() + 40, 1);
+        StoreLe32(section.data() + 44, 48u | 0x80000000u);
+        StoreLe16(section.data() + 48 + 14, static_cast<uint16_t>(languages));
+        for (uint32_t i = 0; i < languages; ++i) StoreLe32(section.data() + 64 + 8 * i + 4, data);
+        StoreLe32(section.data() + data, kResourceRva + data);
+        return section;
+    };
+    REQUIRE(kMaxResourceEntries == 65536);
+    struct Case {
+        uint32_t languages;
+        ResourceStatus expected;
+    };
+    for (const Case& c : {Case{65534, ResourceStatus::Ok}, Case{65535, ResourceStatus::TooManyEntries}}) {
+        CAPTURE(c.languages);
+        std::vector<Resource> read;
+        CHECK(Read(ImageWith(PeKind::Pe32, directory(c.languages)), read) == c.expected);
+        CHECK(read.size() == (c.expected == ResourceStatus::Ok ? c.languages : 0));
+    }
+}
+
+TEST_CASE("a section is planned from the resources' sizes in 64 bits, and refused past 4 GiB of addresses") {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const auto slot = [](uint16_t id, uint64_t size) {
+        return ResourceSlot{ResourceKey::Number(restype::kManifest), ResourceKey::Number(id), 1033, size};
+    };
+    // One resource: root, name and language tables of one entry each (72
+    // bytes) and its data entry (16 bytes) come before its bytes.
+    const uint64_t room = (uint64_t{1} << 32) - kResourceRva - 88;
+    struct Case {
+        const char* name;
+        std::vector<ResourceSlot> slots;
+        bool fits;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"bytes that end at the last address", {slot(1, room)}, true, room + 88},
+        {"one byte more", {slot(1, room + 1)}, false, room + 89},
+        // A second name adds a name entry, a language table and a data entry.
+        {"two resources of 3 GiB", {slot(1, 3 * kGiB), slot(2, 3 * kGiB)}, false, 88 + 8 + 24 + 16 + 6 * kGiB},
+        {"one of 5 GiB", {slot(1, 5 * kGiB)}, false, 88 + 5 * kGiB},
+        {"a second slot of the same keys is not written", {slot(1, 3 * kGiB), slot(1, 3 * kGiB)}, true, 88 + 3 * kGiB},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        uint64_t size = 0;
+        CHECK(PlanResourceSection(c.slots, kResourceRva, size) == c.fits);
+        CHECK(size == c.size);
+    }
+
+    // The plan is the size of the section written.
+    const std::vector<Resource> resources = ShellLikeResources();
+    uint64_t size = 0;
+    REQUIRE(PlanResourceSection(ResourceSlots(resources), kResourceRva, size));
+    CHECK(size == BuildResourceSection(resources, kResourceRva).size());
+    // A section that would end past the last address is not built.
+    CHECK(BuildResourceSection(resources, 0xFFFFFF00u).empty());
 }

@@ -32,6 +32,22 @@ def data_end(path):
     return pointer + size
 
 
+def with_checksum(data):
+    """The file with its PE checksum set, as the image tools compute it: the
+    16-bit one's complement sum of the file with the field taken as zero, plus
+    the file's length."""
+    nt = struct.unpack_from("<I", data, 0x3C)[0]
+    at = nt + 24 + 64
+    data = bytearray(data)
+    data[at:at + 4] = bytes(4)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", bytes(data) + bytes(len(data) % 2)):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    struct.pack_into("<I", data, at, total + len(data))
+    return bytes(data)
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -136,8 +152,8 @@ def test_tool_round_trip(runner):
                          "--in-place", first)
     runner.check("tool: restamp in place", result.returncode == 0, result.stderr)
     text = b"http://second.example/|http://help2.example/"
-    runner.check("tool: restamp keeps nothing of the earlier block",
-                 open(first, "rb").read() == before + text + b"\0")
+    runner.check("tool: restamp keeps nothing of the earlier block, and sets the checksum",
+                 open(first, "rb").read() == with_checksum(before + text + b"\0"))
     check_report(runner, "tool: restamped", first, text)
 
     shown = runner.pack("show", first)

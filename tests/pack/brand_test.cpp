@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/pe_fixture.h"
@@ -90,6 +92,35 @@ Image ReadImage(const std::string& path) {
 
 std::string BlockOf(const Image& image) {
     return std::string(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.info.dataEnd), image.bytes.end());
+}
+
+// A PNG file of that size, 8-bit grey, all black: a valid image however
+// large, in a few kilobytes.
+Bytes BlackPng(uint32_t width, uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto put32 = [](Bytes& to, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    const auto chunk = [&](const char* type, const Bytes& data) {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        put32(png, static_cast<uint32_t>(data.size()));
+        png.insert(png.end(), body.begin(), body.end());
+        put32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    Bytes header;
+    put32(header, width);
+    put32(header, height);
+    header.insert(header.end(), {8, 0, 0, 0, 0});   // 8-bit grey, no interlace
+    const Bytes rows(size_t{height} * (width + 1), 0);   // filter 0, black
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    Bytes packed(packedSize);
+    REQUIRE(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())) == Z_OK);
+    packed.resize(packedSize);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -179,6 +210,34 @@ TEST_CASE("without addresses brand carries the shell's launch block over, and an
     CHECK(ReadFileBytes(in.shell) == ReadFileBytes(in.output));
 }
 
+TEST_CASE("brand writes a carried-over launch block terminated, as stamp writes it") {
+    struct Case {
+        const char* name;
+        std::string carried;    // after the image data end of the input
+        std::string written;    // after the image data end of the output
+    };
+    const Case cases[] = {
+        {"a block without its zero byte", "http://x/|https://y/", std::string("http://x/|https://y/") + '\0'},
+        {"a block with its zero byte", std::string("http://x/|https://y/") + '\0',
+         std::string("http://x/|https://y/") + '\0'},
+        {"a lone zero byte", std::string(1, '\0'), std::string(1, '\0')},
+        {"no block", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        Image shell = ReadImage(in.shell);
+        shell.bytes.resize(shell.info.dataEnd);
+        shell.bytes.insert(shell.bytes.end(), c.carried.begin(), c.carried.end());
+        REQUIRE(WriteFileBytes(in.shell, shell.bytes));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CAPTURE(run.err);
+        REQUIRE(run.exit == PackExit::Ok);
+        CHECK(BlockOf(ReadImage(in.output)) == c.written);
+    }
+}
+
 TEST_CASE("settings keys the shell does not know or does not find are warnings with what the shell will do") {
     Inputs in;
     std::string settings = Replace(kSettings, "\t<loginURL value=\"https://example.com/login\"/>\n", "");
@@ -189,6 +248,58 @@ TEST_CASE("settings keys the shell does not know or does not find are warnings w
     CHECK(run.err.find("warning: " + in.settings + ": colour is not a setting of the shell; it is ignored") !=
           std::string::npos);
     CHECK(run.err.find("loginURL is not set; the shell uses empty") != std::string::npos);
+}
+
+TEST_CASE("what is odd but not wrong gets a warning, and the shell is branded all the same") {
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&, std::vector<std::string>&)> bend;   // of the inputs and the command line
+        std::string warning;
+    };
+    const auto setting = [](const std::string& from, const std::string& to) {
+        return [from, to](Inputs& in, std::vector<std::string>&) { WriteFileText(in.settings, Replace(kSettings, from, to)); };
+    };
+    const Case cases[] = {
+        {"a size of 0, 0", setting("800,500", "0,0"), "loginFrameSize is 0, 0: a width or height of 0 or less"},
+        {"a negative height", setting("800,500", "800,-5"), "loginFrameSize is 800, -5: a width or height of 0 or less"},
+        {"a rectangle whose right edge lies left of its left edge", setting("720,5,735,20", "735,5,720,20"),
+         "closeRect is 735, 5, 720, 20: its right edge lies left of its left edge or its bottom above its top"},
+        {"a rectangle whose bottom lies above its top", setting("10,20,790,480", "10,480,790,20"),
+         "loginWebRect is 10, 480, 790, 20: its right edge lies left of its left edge or its bottom above its top"},
+        {"a login address with bytes of 0x80 and above",
+         [](Inputs&, std::vector<std::string>& args) { args[8] = "http://new/l\xC3\xBCgin"; },
+         "the addresses hold bytes of 0x80 and above"},
+        {"a carried-over skin package that does not open",
+         [](Inputs&, std::vector<std::string>& args) { args.erase(args.begin() + 1, args.begin() + 3); },
+         "the input's skin package (resource 101), which brand keeps, is not a ZIP archive the shell can open"},
+        {"-o given twice",
+         [](Inputs& in, std::vector<std::string>& args) { args.insert(args.end() - 3, {"-o", in.dir / "first.exe"}); },
+         "-o is given more than once; the last one, "},
+        {"--login given twice",
+         [](Inputs&, std::vector<std::string>& args) { args.insert(args.begin() + 1, {"--login", "http://first"}); },
+         "--login is given more than once; the last one, http://new/login, is used"},
+    };
+    // The inputs as they are give no warning at all.
+    {
+        Inputs in;
+        const Run run = Pack(in.Everything());
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(run.err.empty());
+    }
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        std::vector<std::string> args = in.Everything();
+        c.bend(in, args);
+        const Run run = Pack(args);
+        CAPTURE(run.err);
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(run.err.find("mc-pack: warning: ") != std::string::npos);
+        CHECK(run.err.find(c.warning) != std::string::npos);
+        CHECK(fs::exists(in.output));
+        CHECK_FALSE(fs::exists(in.dir / "first.exe"));
+    }
 }
 
 TEST_CASE("what would give players a broken shell is refused with the file and what is wrong, and nothing is written") {
@@ -222,6 +333,9 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
         {"an image that does not decode",
          [](Inputs& in) { WriteFileText(in.SkinFile("close_h.png"), "not a picture"); },
          PackExit::Refused, {"close_h.png", "does not decode"}},
+        {"a PNG image of more pixels than the shell decodes",
+         [](Inputs& in) { WriteFileBytes(in.SkinFile("close_h.png"), BlackPng(4097, 4097)); },
+         PackExit::Refused, {"close_h.png", "image too large", "at most 16777216 pixels in all, such as 4096 by 4096"}},
         {"package.txt naming a file that is not there",
          [](Inputs& in) { WriteFileText(in.SkinFile("package.txt"), ReadFileText(in.SkinFile("package.txt")) + "extra.png\n"); },
          PackExit::Refused, {"extra.png"}},
@@ -298,6 +412,63 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
     }
 }
 
+TEST_CASE("a clientName of more than 127 UTF-16 units is refused; the single-instance guard holds no more") {
+    struct Case {
+        const char* name;
+        std::string clientName;   // UTF-8
+        PackExit exit;
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";   // U+1F600, two UTF-16 units
+    std::string cjk;
+    for (int i = 0; i < 127; ++i) cjk += "\xE4\xBD\xA0";   // U+4F60, one unit
+    const Case cases[] = {
+        {"127 letters", std::string(127, 'a'), PackExit::Ok},
+        {"127 Chinese characters", cjk, PackExit::Ok},
+        {"128 letters", std::string(128, 'a'), PackExit::Refused},
+        {"126 letters and a character of two units", std::string(126, 'a') + smile, PackExit::Refused},
+        {"300 letters", std::string(300, 'a'), PackExit::Refused},
+        {"a million letters", std::string(1000000, 'a'), PackExit::Refused},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        REQUIRE(WriteFileText(in.settings, Replace(kSettings, "Other Game", c.clientName)));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CHECK(run.exit == c.exit);
+        CHECK(fs::exists(in.output) == (c.exit == PackExit::Ok));
+        if (c.exit != PackExit::Ok) {
+            CHECK(run.err.find("clientName is longer than 127 UTF-16 units") != std::string::npos);
+            CHECK(run.err.find("shorten clientName") != std::string::npos);
+        }
+    }
+}
+
+TEST_CASE("a settings file of 1 MiB is read, and one byte more is refused before it is parsed") {
+    struct Case {
+        size_t size;
+        PackExit exit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {size_t{1} << 20, PackExit::Ok, ""},
+        {(size_t{1} << 20) + 1, PackExit::Refused, "settings.xml is 1048577 bytes; brand reads at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.size);
+        Inputs in;
+        // White space inside the root element keeps the text valid at any size.
+        std::string text = kSettings;
+        text.insert(text.find("</microClient>"), c.size - text.size(), ' ');
+        REQUIRE(WriteFileText(in.settings, text));
+        const Run run = Pack({"brand", "--settings", in.settings, "-o", in.output, in.shell});
+        CAPTURE(run.err);
+        CHECK(run.exit == c.exit);
+        CHECK(run.err.find(c.said) != std::string::npos);
+        CHECK(fs::exists(in.output) == (c.exit == PackExit::Ok));
+    }
+}
+
 TEST_CASE("brand's command line: addresses come in pairs, something must be replaced, one output") {
     Inputs in;
     const std::vector<std::vector<std::string>> lines = {
@@ -316,3 +487,70 @@ TEST_CASE("brand's command line: addresses come in pairs, something must be repl
         CHECK_FALSE(fs::exists(in.output));
     }
 }
+
+#ifndef _WIN32
+TEST_CASE("skin and brand --skin refuse a link whose target lies outside the skin folder, and take one inside") {
+    struct Case {
+        const char* name;
+        // Makes credits.txt in the skin folder (listed in package.txt); returns
+        // the file the link ends at, or "" when the entry is taken.
+        std::function<std::string(const Inputs&)> link;
+    };
+    const Case cases[] = {
+        {"an absolute link to a file beside the folder",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink(in.dir / "secret.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a relative link out of the folder",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink("../secret.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a link to a link inside that leads out",
+         [](const Inputs& in) {
+             WriteFileText(in.dir / "secret.txt", "private key");
+             fs::create_symlink("../secret.txt", in.SkinFile("alias.txt"));
+             fs::create_symlink("alias.txt", in.SkinFile("credits.txt"));
+             return in.dir / "secret.txt";
+         }},
+        {"a link to a file in a folder inside the skin folder",
+         [](const Inputs& in) {
+             fs::create_directory(in.SkinFile("texts"));
+             WriteFileText(in.SkinFile("texts/credits.txt"), "made by us");
+             fs::create_symlink("texts/credits.txt", in.SkinFile("credits.txt"));
+             return std::string();
+         }},
+        {"a link to another entry of the folder",
+         [](const Inputs& in) {
+             fs::create_symlink("login.xml", in.SkinFile("credits.txt"));
+             return std::string();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool brand : {false, true}) {
+            const std::string name = c.name;
+            CAPTURE(name);
+            CAPTURE(brand);
+            Inputs in;
+            WriteFileText(in.SkinFile("package.txt"), ReadFileText(in.SkinFile("package.txt")) + "credits.txt\n");
+            const std::string outside = c.link(in);
+            const std::string output = brand ? in.output : in.dir / "skin.zip";
+            const Run run = brand ? Pack({"brand", "--skin", in.skin, "-o", output, in.shell})
+                                  : Pack({"skin", in.skin, "-o", output});
+            CAPTURE(run.err);
+            if (outside.empty()) {
+                CHECK(run.exit == PackExit::Ok);
+                CHECK(fs::exists(output));
+                continue;
+            }
+            CHECK(run.exit == PackExit::Refused);
+            CHECK(run.err.find("credits.txt is a link to " + fs::canonical(outside).string()) != std::string::npos);
+            CHECK(run.err.find("outside the skin folder") != std::string::npos);
+            CHECK_FALSE(fs::exists(output));
+        }
+    }
+}
+#endif

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/pe_resources.h"
 #include "tools/pack/pack.h"
+#include "tools/pack/resource_section.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -37,6 +39,16 @@ Run Stamp(const std::string& login, const std::string& service, const std::strin
 
 const Bytes kImage = PeFixture().Build();
 
+// What stamp writes: the image with `block` at its data end and the PE
+// checksum of the whole.
+Bytes Stamped(const Bytes& image, const std::string& block) {
+    Bytes stamped = Concat(image, block);
+    PeImageInfo info;
+    REQUIRE(ReadPeImage(stamped.data(), stamped.size(), info) == PeStatus::Ok);
+    SetPeChecksum(stamped, info);
+    return stamped;
+}
+
 }  // namespace
 
 TEST_CASE("stamp writes login, \"|\", service and one zero byte at the image data end of a copy, and show reads it back") {
@@ -51,7 +63,7 @@ TEST_CASE("stamp writes login, \"|\", service and one zero byte at the image dat
         const Run stamp = Stamp("http://login.example/", "http://help.example/", input, output);
         REQUIRE(stamp.exit == PackExit::Ok);
         CHECK(stamp.err.empty());
-        CHECK(ReadFileBytes(output) == Concat(image, std::string("http://login.example/|http://help.example/") + '\0'));
+        CHECK(ReadFileBytes(output) == Stamped(image, std::string("http://login.example/|http://help.example/") + '\0'));
         CHECK(ReadFileBytes(input) == image);
         CHECK(dir.Entries() == std::vector<std::string>{"shell.exe", "stamped.exe"});
 
@@ -73,7 +85,7 @@ TEST_CASE("restamping replaces the earlier block and keeps nothing of it") {
 
     const Run stamp = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", file});
     REQUIRE(stamp.exit == PackExit::Ok);
-    CHECK(ReadFileBytes(file) == Concat(kImage, std::string("a|b") + '\0'));
+    CHECK(ReadFileBytes(file) == Stamped(kImage, std::string("a|b") + '\0'));
     CHECK(dir.Entries() == std::vector<std::string>{"shell.exe"});
 }
 
@@ -381,7 +393,7 @@ TEST_CASE("a symbolic link as output or in-place input: the file it names is sta
         const Run run = Pack({"stamp", "--login", "a", "--service", "b", "--in-place", dir / "link.exe"});
         REQUIRE(run.exit == PackExit::Ok);
         CHECK(fs::is_symlink(dir / "link.exe"));
-        CHECK(ReadFileBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+        CHECK(ReadFileBytes(shell) == Stamped(kImage, std::string("a|b") + '\0'));
     }
     SUBCASE("-o naming a link to an earlier copy") {
         const std::string input = dir / "input.exe";
@@ -391,10 +403,55 @@ TEST_CASE("a symbolic link as output or in-place input: the file it names is sta
         const Run run = Stamp("a", "b", input, dir / "link.exe");
         REQUIRE(run.exit == PackExit::Ok);
         CHECK(fs::is_symlink(dir / "link.exe"));
-        CHECK(ReadFileBytes(shell) == Concat(kImage, std::string("a|b") + '\0'));
+        CHECK(ReadFileBytes(shell) == Stamped(kImage, std::string("a|b") + '\0'));
         CHECK(ReadFileBytes(input) == kImage);
     }
     // The temporary file was made beside the file the link names, and is gone.
     for (const auto& entry : fs::directory_iterator(dir / "real")) CHECK(entry.path().filename() == "shell.exe");
 }
 #endif
+
+TEST_CASE("a resource directory of tables laid over each other is refused at once by brand and show") {
+    // Half a megabyte whose 2,000 language tables each list 61,440 entries:
+    // 123 million resources, were the tables followed.
+    const Bytes directory = OverlaidResourceDirectory(0x2000, 2000, 61440);
+    PeFixture fixture;
+    const uint32_t raw = static_cast<uint32_t>((directory.size() + 0x1FF) / 0x200 * 0x200);
+    fixture.sections = {{0x200, 0x200, 0x1000}, {0x400, raw, 0x2000, directory}};
+    fixture.resourceRva = 0x2000;
+    fixture.resourceSize = static_cast<uint32_t>(directory.size());
+    TempDir dir;
+    const std::string shell = dir / "shell.exe", settings = dir / "settings.xml";
+    const Bytes file = fixture.Build();
+    REQUIRE(file.size() < (1u << 20));
+    WriteFileBytes(shell, file);
+    testsupport::WriteFileText(settings, "<microClient><clientName value=\"A\"/></microClient>");
+
+    const auto started = std::chrono::steady_clock::now();
+    const Run brand = Pack({"brand", "--settings", settings, "-o", dir / "out.exe", shell});
+    CHECK(brand.exit == PackExit::NotImage);
+    CHECK(brand.err.find("resource tables lie over each other") != std::string::npos);
+    const Run show = Pack({"show", shell});
+    CHECK(show.out.find("resources: none (two resource tables lie over each other)") != std::string::npos);
+    CHECK(std::chrono::steady_clock::now() - started < std::chrono::seconds(10));
+    CHECK(dir.Entries() == std::vector<std::string>{"settings.xml", "shell.exe"});
+}
+
+TEST_CASE("stamp sets the PE checksum as brand does: the same addresses give the same bytes") {
+    for (PeKind kind : kBothPeKinds) {
+        CAPTURE(PeKindText(kind));
+        TempDir dir;
+        const std::string input = dir / "shell.exe";
+        WriteFileBytes(input, packtest::MakeImage(kind, false).bytes);
+        REQUIRE(Stamp("http://login", "http://help", input, dir / "stamped.exe").exit == PackExit::Ok);
+        REQUIRE(Pack({"brand", "--login", "http://login", "--service", "http://help", "-o", dir / "branded.exe", input})
+                    .exit == PackExit::Ok);
+        const Bytes stamped = ReadFileBytes(dir / "stamped.exe");
+        CHECK(stamped == ReadFileBytes(dir / "branded.exe"));
+        PeImageInfo info;
+        REQUIRE(ReadPeImage(stamped.data(), stamped.size(), info) == PeStatus::Ok);
+        const uint64_t at = info.OptionalHeaderOffset() + pe::kCheckSumOffset;
+        CHECK(LoadLe32(stamped.data() + at) == PeChecksum(stamped, at));
+        CHECK(LoadLe32(stamped.data() + at) != 0);
+    }
+}

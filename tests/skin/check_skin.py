@@ -206,14 +206,19 @@ class PackerErrorTest(unittest.TestCase):
         ("sub/a.xml\n", ["a.xml"], "not a plain file name"),
         ("sub\\a.xml\n", ["a.xml"], "not a plain file name"),
         ("..\n", ["a.xml"], "not a plain file name"),
+        # A drive name leaves the folder on Windows, whatever the host.
+        ("C:notes.txt\n", ["C:notes.txt"], "not a plain file name"),
+        ("a.xml:stream\n", ["a.xml:stream"], "not a plain file name"),
         ("a.xml\nA.XML\n", ["a.xml"], 'repeats "a.xml"'),
         ("\n\n", ["a.xml"], "names no entry"),
         ("\u00e4.xml\n", ["\u00e4.xml"], "not printable ASCII"),
+        # One entry more than a package holds, none of them there: the count is refused first.
+        ("".join(f"e{i}.png\n" for i in range(65535)), [], "holds at most 65534 entries"),
     ]
 
     def test_bad_order_fails_and_leaves_output_untouched(self):
         for order_text, files, reason in self.CASES:
-            with self.subTest(order=order_text), tempfile.TemporaryDirectory() as temp:
+            with self.subTest(order=order_text[:60]), tempfile.TemporaryDirectory() as temp:
                 skin = os.path.join(temp, "skin")
                 os.mkdir(skin)
                 for name in files:

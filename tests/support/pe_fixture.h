@@ -109,5 +109,31 @@ struct PeFixture {
     static void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) { StoreLe32(file.data() + at, v); }
 };
 
+// The bytes of a resource directory for a section at `sectionRva` whose
+// language tables lie over each other: one type with one name leads to
+// `tables` language tables 8 bytes apart, and every 8 bytes from the first
+// of them hold the same entry (language 0, the empty data entry at offset
+// `entries`), so that each table reads as `entries` entries naming that data
+// entry. A small section that lists tables x entries resources. Needs
+// 40 + 8 x tables <= entries < 65536, so that the data entry lies after the
+// name table.
+inline std::vector<uint8_t> OverlaidResourceDirectory(uint32_t sectionRva, uint32_t tables, uint32_t entries) {
+    constexpr uint32_t kTable = 0x80000000u;
+    const uint32_t data = entries;   // a table header read over two entries counts this many
+    const uint32_t laid = (data + 16 + 7) / 8 * 8;
+    std::vector<uint8_t> s(laid + 8 * size_t{tables - 1} + 16 + 8 * size_t{entries}, 0);
+    StoreLe16(s.data() + 14, 1);                  // the root: one type
+    StoreLe32(s.data() + 16, 3);
+    StoreLe32(s.data() + 20, 24 | kTable);
+    StoreLe16(s.data() + 24 + 14, static_cast<uint16_t>(tables));
+    for (uint32_t k = 0; k < tables; ++k) {       // its names, each with a language table
+        StoreLe32(s.data() + 40 + 8 * k, k + 1);
+        StoreLe32(s.data() + 40 + 8 * k + 4, (laid + 8 * k) | kTable);
+    }
+    StoreLe32(s.data() + data, sectionRva + data + 16);   // the data entry: no bytes
+    for (size_t at = laid; at + 8 <= s.size(); at += 8) StoreLe32(s.data() + at + 4, data);
+    return s;
+}
+
 // Both kinds, for tests that run once per kind.
 constexpr PeKind kBothPeKinds[] = {PeKind::Pe32, PeKind::Pe32Plus};

@@ -1,8 +1,9 @@
 #include "toolkit/core/pe_resources.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "toolkit/core/byte_view.h"
@@ -37,11 +38,14 @@ public:
 
 private:
     ResourceStatus ReadTable(uint32_t offset, int level, std::vector<Resource>& out) {
-        if (!m_visited.insert(offset).second) return ResourceStatus::Loop;
+        if (m_tables.count(offset) != 0) return ResourceStatus::Loop;
         if (!m_section.Holds(offset, kTableHeaderSize)) return ResourceStatus::TableOutside;
         const uint32_t count =
             uint32_t{m_section.U16(offset + kNamedCountOffset)} + m_section.U16(offset + kIdCountOffset);
         const uint64_t entries = uint64_t{offset} + kTableHeaderSize;
+        if (!AddTable(offset, entries + uint64_t{count} * kEntrySize)) return ResourceStatus::TablesOverlap;
+        m_entryCount += count;
+        if (m_entryCount > kMaxResourceEntries) return ResourceStatus::TooManyEntries;
         if (!m_section.Holds(entries, uint64_t{count} * kEntrySize)) return ResourceStatus::TableOutside;
         for (uint32_t i = 0; i < count; ++i) {
             const uint64_t entry = entries + uint64_t{i} * kEntrySize;
@@ -58,6 +62,15 @@ private:
             if (status != ResourceStatus::Ok) return status;
         }
         return ResourceStatus::Ok;
+    }
+
+    // Records the table at [start, end); false when it overlaps one read before.
+    bool AddTable(uint64_t start, uint64_t end) {
+        const auto after = m_tables.upper_bound(start);
+        if (after != m_tables.end() && after->first < end) return false;
+        if (after != m_tables.begin() && std::prev(after)->second > start) return false;
+        m_tables.emplace(start, end);
+        return true;
     }
 
     ResourceStatus ReadKey(uint32_t field, ResourceKey& key) const {
@@ -101,137 +114,168 @@ private:
     size_t m_fileSize;
     const PeImageInfo& m_info;
     ByteView m_section;     // from the root table to the end of its section's raw data
-    std::set<uint64_t> m_visited;
+    std::map<uint64_t, uint64_t> m_tables;   // start -> end of every table read
+    uint64_t m_entryCount = 0;
     ResourceKey m_path[kLevels];
     uint64_t m_dataTotal = 0;
 };
 
 // --- writing ---------------------------------------------------------------
 
-uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+uint64_t AlignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-// The tree of the sorted resources: for each level, the groups of entries
-// that share the levels above.
+// Directory order, of resources and slots alike: by type, then name, then
+// language.
+template <class Keyed>
+bool ComesFirst(const Keyed& a, const Keyed& b) {
+    if (a.type != b.type) return a.type < b.type;
+    if (a.name != b.name) return a.name < b.name;
+    return a.language < b.language;
+}
+
+// Sorts into directory order; of two with the same keys the first stays.
+template <class Keyed>
+void PutInDirectoryOrder(std::vector<Keyed>& list) {
+    std::stable_sort(list.begin(), list.end(), ComesFirst<Keyed>);
+    const auto same = [](const Keyed& a, const Keyed& b) {
+        return a.type == b.type && a.name == b.name && a.language == b.language;
+    };
+    list.erase(std::unique(list.begin(), list.end(), same), list.end());
+}
+
+// The tree of the slots in directory order: for each level, the groups of
+// entries that share the levels above.
 struct Node {
     ResourceKey key;
     std::vector<Node> children;   // empty at the language level
-    const Resource* resource = nullptr;
-    uint32_t tableOffset = 0;     // where this node's table (or data entry) is written
+    size_t slot = 0;              // at the language level: the slot it stands for
+    uint64_t offset = 0;          // where this node's table (or data entry) goes
 };
 
-void AddToTree(std::vector<Node>& level, const Resource& resource, int depth) {
-    const ResourceKey key = depth == 0   ? resource.type
-                            : depth == 1 ? resource.name
-                                         : ResourceKey::Number(resource.language);
-    if (level.empty() || level.back().key != key) level.push_back(Node{key, {}, nullptr, 0});
-    if (depth == kLevels - 1) {
-        if (level.back().resource == nullptr) level.back().resource = &resource;
-        return;
-    }
-    AddToTree(level.back().children, resource, depth + 1);
+void AddToTree(std::vector<Node>& level, const std::vector<ResourceSlot>& slots, size_t index, int depth) {
+    const ResourceSlot& slot = slots[index];
+    const ResourceKey key = depth == 0   ? slot.type
+                            : depth == 1 ? slot.name
+                                         : ResourceKey::Number(slot.language);
+    if (level.empty() || level.back().key != key) level.push_back(Node{key, {}, index, 0});
+    if (depth < kLevels - 1) AddToTree(level.back().children, slots, index, depth + 1);
 }
 
-class SectionWriter {
-public:
-    explicit SectionWriter(uint32_t sectionRva) : m_rva(sectionRva) {}
+uint64_t TableSize(const std::vector<Node>& entries) { return kTableHeaderSize + entries.size() * kEntrySize; }
 
-    std::vector<uint8_t> Write(const std::vector<Node>& types) {
-        // Tables breadth first, then names, then data entries, then bytes.
-        uint32_t end = kTableHeaderSize + static_cast<uint32_t>(types.size() * kEntrySize);
-        m_root = types;
-        for (Node& type : m_root) {
-            type.tableOffset = end;
-            end += TableSize(type);
+// Where everything of a section goes, planned from the keys and sizes of its
+// resources alone (in directory order, one per slot) before a byte is
+// allocated, in 64 bits: tables breadth first, then names, then data
+// entries, then each resource's bytes at an 8-byte boundary.
+struct SectionPlan {
+    std::vector<Node> types;
+    std::map<std::u16string, uint64_t> names;
+    std::vector<uint64_t> data;   // where each slot's bytes start
+    uint64_t directoryEnd = 0;    // the end of the data entries
+    uint64_t end = 0;
+
+    explicit SectionPlan(const std::vector<ResourceSlot>& slots) : data(slots.size()) {
+        for (size_t i = 0; i < slots.size(); ++i) AddToTree(types, slots, i, 0);
+        end = TableSize(types);
+        for (Node& type : types) {
+            type.offset = end;
+            end += TableSize(type.children);
         }
-        for (Node& type : m_root)
+        for (Node& type : types)
             for (Node& name : type.children) {
-                name.tableOffset = end;
-                end += TableSize(name);
+                name.offset = end;
+                end += TableSize(name.children);
             }
-        for (const Node& type : m_root) {
-            end = AddName(type.key, end);
-            for (const Node& name : type.children) end = AddName(name.key, end);
+        for (const Node& type : types) {
+            AddName(type.key);
+            for (const Node& name : type.children) AddName(name.key);
         }
         end = AlignUp(end, 4);
-        for (Node& type : m_root)
+        for (Node& type : types)
             for (Node& name : type.children)
                 for (Node& language : name.children) {
-                    language.tableOffset = end;
+                    language.offset = end;
                     end += kDataEntrySize;
                 }
-        for (Node& type : m_root)
-            for (Node& name : type.children)
-                for (Node& language : name.children) {
+        directoryEnd = end;
+        for (const Node& type : types)
+            for (const Node& name : type.children)
+                for (const Node& language : name.children) {
                     end = AlignUp(end, kDataAlignment);
-                    m_dataOffsets.push_back(end);
-                    end += static_cast<uint32_t>(language.resource->data.size());
+                    data[language.slot] = end;
+                    end += slots[language.slot].size;
                 }
-        m_bytes.assign(end, 0);
-        EmitAll();
+    }
+
+    // Whether the section can be written for image address `sectionRva`:
+    // offsets into the directory leave the top bit to the flag that shares
+    // their field, and every address and size fits 32 bits.
+    bool Fits(uint32_t sectionRva) const {
+        return directoryEnd <= kHighBit && uint64_t{sectionRva} + end <= (uint64_t{1} << 32);
+    }
+
+private:
+    void AddName(const ResourceKey& key) {
+        if (key.IsNumber() || names.count(key.text)) return;
+        end = AlignUp(end, 2);
+        names[key.text] = end;
+        end += 2 + key.text.size() * 2;
+    }
+};
+
+// Writes the resources (in directory order, one per slot) where a plan that
+// fits puts them, so every offset is below 4 GiB.
+class SectionWriter {
+public:
+    SectionWriter(const SectionPlan& plan, uint32_t sectionRva) : m_plan(plan), m_rva(sectionRva) {}
+
+    std::vector<uint8_t> Write(const std::vector<Resource>& resources) {
+        m_bytes.assign(static_cast<size_t>(m_plan.end), 0);
+        EmitTable(0, m_plan.types);
+        for (const Node& type : m_plan.types) {
+            EmitTable(type.offset, type.children);
+            for (const Node& name : type.children) EmitTable(name.offset, name.children);
+        }
+        for (const auto& [text, at] : m_plan.names) {
+            Emit16(at, static_cast<uint16_t>(text.size()));
+            for (size_t i = 0; i < text.size(); ++i) Emit16(at + 2 + i * 2, text[i]);
+        }
+        for (const Node& type : m_plan.types)
+            for (const Node& name : type.children)
+                for (const Node& language : name.children) {
+                    const Resource& resource = resources[language.slot];
+                    const uint64_t data = m_plan.data[language.slot];
+                    Emit32(language.offset + kDataRvaOffset, static_cast<uint32_t>(m_rva + data));
+                    Emit32(language.offset + kDataSizeOffset, static_cast<uint32_t>(resource.data.size()));
+                    Emit32(language.offset + kDataCodePageOffset, resource.codePage);
+                    std::copy(resource.data.begin(), resource.data.end(),
+                              m_bytes.begin() + static_cast<std::ptrdiff_t>(data));
+                }
         return std::move(m_bytes);
     }
 
 private:
-    static uint32_t TableSize(const Node& node) {
-        return kTableHeaderSize + static_cast<uint32_t>(node.children.size() * kEntrySize);
-    }
+    void Emit16(uint64_t at, uint16_t value) { StoreLe16(m_bytes.data() + at, value); }
+    void Emit32(uint64_t at, uint32_t value) { StoreLe32(m_bytes.data() + at, value); }
 
-    uint32_t AddName(const ResourceKey& key, uint32_t end) {
-        if (key.IsNumber() || m_nameOffsets.count(key.text)) return end;
-        end = AlignUp(end, 2);
-        m_nameOffsets[key.text] = end;
-        return end + 2 + static_cast<uint32_t>(key.text.size() * 2);
-    }
-
-    void Emit16(uint32_t at, uint16_t value) { StoreLe16(m_bytes.data() + at, value); }
-    void Emit32(uint32_t at, uint32_t value) { StoreLe32(m_bytes.data() + at, value); }
-
-    void EmitTable(uint32_t at, const std::vector<Node>& entries) {
+    void EmitTable(uint64_t at, const std::vector<Node>& entries) {
         uint16_t named = 0;
         for (const Node& entry : entries) named += entry.key.IsNumber() ? 0 : 1;
         Emit16(at + kNamedCountOffset, named);
         Emit16(at + kIdCountOffset, static_cast<uint16_t>(entries.size() - named));
-        uint32_t entry = at + kTableHeaderSize;
+        uint64_t entry = at + kTableHeaderSize;
         for (const Node& node : entries) {
-            Emit32(entry, node.key.IsNumber() ? node.key.id : (m_nameOffsets.at(node.key.text) | kHighBit));
-            Emit32(entry + 4, node.children.empty() ? node.tableOffset : (node.tableOffset | kHighBit));
+            const uint64_t name = node.key.IsNumber() ? node.key.id : (m_plan.names.at(node.key.text) | kHighBit);
+            Emit32(entry, static_cast<uint32_t>(name));
+            Emit32(entry + 4, static_cast<uint32_t>(node.children.empty() ? node.offset : (node.offset | kHighBit)));
             entry += kEntrySize;
         }
     }
 
-    void EmitAll() {
-        EmitTable(0, m_root);
-        for (const Node& type : m_root) {
-            EmitTable(type.tableOffset, type.children);
-            for (const Node& name : type.children) EmitTable(name.tableOffset, name.children);
-        }
-        for (const auto& [text, at] : m_nameOffsets) {
-            Emit16(at, static_cast<uint16_t>(text.size()));
-            for (size_t i = 0; i < text.size(); ++i) Emit16(at + 2 + static_cast<uint32_t>(i * 2), text[i]);
-        }
-        size_t next = 0;
-        for (const Node& type : m_root)
-            for (const Node& name : type.children)
-                for (const Node& language : name.children) {
-                    const Resource& resource = *language.resource;
-                    const uint32_t data = m_dataOffsets[next++];
-                    Emit32(language.tableOffset + kDataRvaOffset, m_rva + data);
-                    Emit32(language.tableOffset + kDataSizeOffset, static_cast<uint32_t>(resource.data.size()));
-                    Emit32(language.tableOffset + kDataCodePageOffset, resource.codePage);
-                    std::copy(resource.data.begin(), resource.data.end(), m_bytes.begin() + data);
-                }
-    }
-
+    const SectionPlan& m_plan;
     uint32_t m_rva;
-    std::vector<Node> m_root;
-    std::map<std::u16string, uint32_t> m_nameOffsets;
-    std::vector<uint32_t> m_dataOffsets;
     std::vector<uint8_t> m_bytes;
 };
-
-bool SameSlot(const Resource& a, const Resource& b) {
-    return a.type == b.type && a.name == b.name && a.language == b.language;
-}
 
 }  // namespace
 
@@ -264,6 +308,8 @@ const char* ResourceStatusText(ResourceStatus status) {
     case ResourceStatus::NamedLanguage: return "a resource's language is given by a name instead of a number";
     case ResourceStatus::DataOutside: return "a resource's bytes lie outside the sections' data";
     case ResourceStatus::TooMuchData: return "the resources claim more bytes than the file holds";
+    case ResourceStatus::TooManyEntries: return "the resource tables list more than 65,536 entries in all";
+    case ResourceStatus::TablesOverlap: return "two resource tables lie over each other";
     }
     return "unknown status";
 }
@@ -292,11 +338,7 @@ ResourceStatus ReadResources(const uint8_t* data, size_t size, const PeImageInfo
 }
 
 void SortResources(std::vector<Resource>& resources) {
-    std::stable_sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
-        if (a.type != b.type) return a.type < b.type;
-        if (a.name != b.name) return a.name < b.name;
-        return a.language < b.language;
-    });
+    std::stable_sort(resources.begin(), resources.end(), ComesFirst<Resource>);
 }
 
 const Resource* FindResource(const std::vector<Resource>& resources, const ResourceKey& type,
@@ -313,10 +355,24 @@ const Resource* FindResource(const std::vector<Resource>& resources, const Resou
     return nullptr;
 }
 
+std::vector<ResourceSlot> ResourceSlots(const std::vector<Resource>& resources) {
+    std::vector<ResourceSlot> slots;
+    slots.reserve(resources.size());
+    for (const Resource& resource : resources)
+        slots.push_back(ResourceSlot{resource.type, resource.name, resource.language, resource.data.size()});
+    return slots;
+}
+
+bool PlanResourceSection(std::vector<ResourceSlot> slots, uint32_t sectionRva, uint64_t& size) {
+    PutInDirectoryOrder(slots);
+    const SectionPlan plan(slots);
+    size = plan.end;
+    return plan.Fits(sectionRva);
+}
+
 std::vector<uint8_t> BuildResourceSection(std::vector<Resource> resources, uint32_t sectionRva) {
-    SortResources(resources);
-    resources.erase(std::unique(resources.begin(), resources.end(), SameSlot), resources.end());
-    std::vector<Node> types;
-    for (const Resource& resource : resources) AddToTree(types, resource, 0);
-    return SectionWriter(sectionRva).Write(types);
+    PutInDirectoryOrder(resources);
+    const SectionPlan plan(ResourceSlots(resources));
+    if (!plan.Fits(sectionRva) || plan.end > std::numeric_limits<size_t>::max()) return {};
+    return SectionWriter(plan, sectionRva).Write(resources);
 }

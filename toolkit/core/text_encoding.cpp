@@ -132,3 +132,9 @@ std::string WideToUtf8(const std::wstring& wide) {
     }
     return out;
 }
+
+size_t Utf16Length(const std::wstring& wide) {
+    size_t units = 0;
+    for (wchar_t c : wide) units += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
+    return units;
+}

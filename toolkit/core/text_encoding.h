@@ -17,3 +17,7 @@ void AppendUtf8AsWide(const uint8_t* bytes, size_t size, std::vector<wchar_t>& o
 size_t ConvertUtf8UntilZero(const uint8_t* bytes, size_t size, wchar_t* out);
 std::wstring Utf8ToWide(const std::string& utf8);
 std::string WideToUtf8(const std::wstring& wide);
+
+// The length of a wide text in UTF-16 units: a character beyond the Basic
+// Multilingual Plane takes two (as it does on Windows already).
+size_t Utf16Length(const std::wstring& wide);

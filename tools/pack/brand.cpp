@@ -7,6 +7,7 @@
 
 #include "config/launch_block.h"
 #include "toolkit/core/pe_resources.h"
+#include "toolkit/core/zip_archive.h"
 #include "tools/pack/brand_checks.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack_common.h"
@@ -53,9 +54,19 @@ StampCheck FindReplaced(std::vector<Resource>& resources, const ResourceKey& typ
                   "brand a MicroClient.exe as the build makes it");
 }
 
-StampCheck ReadInput(const std::string& path, const char* what, std::vector<uint8_t>& bytes) {
+// A settings text is a few hundred bytes; a larger file is not one, and is
+// refused before it is parsed.
+constexpr uintmax_t kMaxSettingsFileSize = uintmax_t{1} << 20;
+
+StampCheck ReadInput(const std::string& path, const char* what, uintmax_t maxSize, std::vector<uint8_t>& bytes) {
     std::string error;
-    if (ReadWholeFile(path, bytes, error)) return StampCheck{};
+    const FileResult read = ReadFileUpTo(path, maxSize, bytes, error);
+    if (read == FileResult::Ok) return StampCheck{};
+    if (read == FileResult::TooLarge)
+        return Refuse(PackExit::Refused,
+                      std::string("the ") + what + " " + path + " is " + error + "; brand reads at most " +
+                          std::to_string(maxSize) + " bytes as one",
+                      std::string("check that ") + path + " is the " + what + " meant");
     return Refuse(PackExit::Io, std::string("cannot read the ") + what + " " + path + ": " + error,
                   "check the path and its permissions");
 }
@@ -78,10 +89,10 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     }
     if (!a.settings.empty()) {
         std::vector<uint8_t> text;
-        const StampCheck read = ReadInput(a.settings, "settings file", text);
+        const StampCheck read = ReadInput(a.settings, "settings file", kMaxSettingsFileSize, text);
         if (read.exit != PackExit::Ok) return read;
         const BrandCheck check = CheckSettings(text, a.settings);
-        for (const std::string& warning : check.warnings) err << "mc-pack: warning: " << warning << "\n";
+        Warn(err, check.warnings);
         if (!check.ok) return Refused(check);
         const StampCheck found = FindReplaced(resources, kSettingsType, kSettingsId, "settings (resource 104)", target);
         if (found.exit != PackExit::Ok) return found;
@@ -89,7 +100,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     }
     if (!a.icon.empty()) {
         std::vector<uint8_t> ico;
-        const StampCheck read = ReadInput(a.icon, "icon file", ico);
+        const StampCheck read = ReadInput(a.icon, "icon file", kMaxInputFileSize, ico);
         if (read.exit != PackExit::Ok) return read;
         std::vector<IconImage> images;
         std::string why;
@@ -109,6 +120,16 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
     return StampCheck{};
 }
 
+// The skin package a brand without --skin keeps: players get the shell's
+// "加载资源文件失败" when it does not open.
+void WarnOfKeptSkin(const std::vector<Resource>& resources, std::ostream& err) {
+    const Resource* package = FindResource(resources, kSkinPackageType, kSkinPackageId);
+    CZipArchive archive;
+    if (package != nullptr && archive.Open(package->data.data(), package->data.size())) return;
+    Warn(err, {"the input's skin package (resource 101), which brand keeps, is not a ZIP archive the shell can "
+               "open; its windows would not build (\"加载资源文件失败\"); give --skin to replace it"});
+}
+
 bool SameResources(std::vector<Resource> a, std::vector<Resource> b) {
     SortResources(a);
     SortResources(b);
@@ -125,6 +146,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
     CommandLine line;
     const std::string usage = ParseBrandArgs(args, a, line);
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     std::string output, target;
     const StampCheck where = ShellOutput(line, "brand", output, target);
     if (where.exit != PackExit::Ok) return Report(err, where);
@@ -136,12 +158,16 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const StampCheck brandable = CheckStampable(file, info);
     if (brandable.exit != PackExit::Ok) return Report(err, brandable);
 
-    // The launch block: the new addresses, or the bytes the input carries.
+    // The launch block: the new addresses, or the block the input carries,
+    // ended by a zero byte as stamp writes it: without one, a signature
+    // added later would run on in the last field.
     std::vector<uint8_t> block(file.begin() + info.dataEnd, file.end());
+    if (!block.empty() && block.back() != 0) block.push_back(0);
     if (a.haveAddresses) {
         std::string text;
         const StampCheck addresses = ComposeBlockText(a.login, a.service, text);
         if (addresses.exit != PackExit::Ok) return Report(err, addresses);
+        WarnOfHighBytes(err, text);
         block.assign(text.begin(), text.end());
         block.push_back(0);
     }
@@ -153,6 +179,7 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
                                   "brand a MicroClient.exe as the build makes it"));
     const StampCheck replaced = ApplyReplacements(a, resources, err);
     if (replaced.exit != PackExit::Ok) return Report(err, replaced);
+    if (a.skin.empty()) WarnOfKeptSkin(resources, err);
 
     std::vector<uint8_t> branded(file.begin(), file.begin() + info.dataEnd);
     if (!a.skin.empty() || !a.settings.empty() || !a.icon.empty()) {
@@ -193,6 +220,7 @@ PackExit Skin(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string usage = ParseCommandLine(args, {"--order", "-o"}, {}, "skin folder", line);
     if (usage.empty() && (line.operand.empty() || !line.Has("-o"))) usage = "skin needs a skin folder and -o OUTPUT";
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     const std::string& dir = line.operand;
     const std::string output = line.Value("-o");
     std::string target;

@@ -1,22 +1,22 @@
 #include "tools/pack/brand_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "config/client_config.h"
+#include "skin/layout_names.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/headless_host.h"
 #include "toolkit/core/image_description.h"
-#include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
-
-const char* const kShellLayouts[3] = {"login.xml", "loginWebWnd.xml", "playGameWindow.xml"};
 
 namespace {
 
@@ -64,6 +64,15 @@ std::set<std::wstring> PackageImagesOf(const CMarkup& layout) {
     return names;
 }
 
+// What to give instead of an image the shell does not decode.
+std::string ImageHint(ImageStatus status) {
+    if (status != ImageStatus::TooLarge) return "give a PNG image";
+    const uint64_t side = static_cast<uint64_t>(std::sqrt(static_cast<double>(kMaxImagePixels)));
+    return "give a PNG image of at most " + std::to_string(kMaxImagePixels) + " pixels in all, such as " +
+           std::to_string(side) + " by " + std::to_string(side) + ", and at most " + std::to_string(kMaxImageSide) +
+           " pixels a side";
+}
+
 BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const std::string& entry) {
     std::vector<uint8_t> text;
     if (!CDialogBuilder::ExtractLayout(archive, Utf8ToWide(entry).c_str(), text))
@@ -97,7 +106,7 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
         if (status != ImageStatus::Ok)
             return Refuse(source + ": the image " + name + " named by " + entry + " does not decode: " +
                               DescribeImageStatus(status),
-                          "give a PNG image of at most 16384 pixels a side");
+                          ImageHint(status));
     }
     return BrandCheck{};
 }
@@ -123,45 +132,79 @@ bool WrittenNumbers(const std::wstring& value, std::vector<int64_t>& numbers) {
     return true;
 }
 
-std::string JoinNumbers(const int32_t* numbers, int count) {
+using Setting = CMicroClientConfig::Setting;
+
+// The numbers the record holds for a rectangle or a size, in the order they
+// are written; none for a text.
+std::vector<int32_t> NumbersOf(const CMicroClientConfig& record, const Setting& setting) {
+    switch (setting.kind) {
+    case SettingKind::Rectangle: {
+        const UIRect& r = record.*setting.rect;
+        return {r.left, r.top, r.right, r.bottom};
+    }
+    case SettingKind::Size: {
+        const UISize& size = record.*setting.size;
+        return {size.cx, size.cy};
+    }
+    case SettingKind::Text: break;
+    }
+    return {};
+}
+
+std::string JoinNumbers(const std::vector<int32_t>& numbers) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+    for (size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
     return text;
 }
 
-// Refuses a size or rectangle that the shell's number reader takes for
-// other numbers than the ones written.
-bool CheckNumbers(const std::wstring& key, const std::wstring& value, int count, const std::string& where,
-                  BrandCheck& check) {
-    int32_t read[4] = {};
-    ParseIntList(value.c_str(), read, count);
-    std::vector<int64_t> written;
-    const bool fits = WrittenNumbers(value, written);
-    bool same = fits && written.size() == static_cast<size_t>(count);
-    for (int i = 0; same && i < count; ++i) same = written[static_cast<size_t>(i)] == read[i];
-    if (same) return true;
-    const char* what = count == 2 ? "two numbers (width, height)" : "four numbers (left, top, right, bottom)";
-    check = Refuse(where + ": " + Narrow(key) + " is \"" + Narrow(value) + "\", which the shell reads as " +
-                       JoinNumbers(read, count),
-                   std::string("write ") + what + " separated by one character each, such as a comma");
-    return false;
+// What the shell holds for a setting the text does not give.
+std::string DefaultText(const Setting& setting) {
+    const CMicroClientConfig fresh;
+    if (setting.kind != SettingKind::Text) return JoinNumbers(NumbersOf(fresh, setting));
+    const CUIString& text = fresh.*setting.text;
+    return text.IsEmpty() ? "empty" : "\"" + Narrow(text.Str()) + "\"";
 }
 
-struct Setting {
-    const wchar_t* key;
-    int numbers;              // 0 for a text
-    const char* byDefault;    // what the shell uses without it
-};
+// Warns of a size of no area and of a rectangle whose edges are swapped:
+// the shell takes them as they stand.
+void WarnOfShape(const Setting& setting, const CMicroClientConfig& record, const std::string& where,
+                 BrandCheck& check) {
+    const std::vector<int32_t> n = NumbersOf(record, setting);
+    const bool noArea = setting.kind == SettingKind::Size && (n[0] <= 0 || n[1] <= 0);
+    const bool swapped = setting.kind == SettingKind::Rectangle && (n[2] < n[0] || n[3] < n[1]);
+    const std::string is = where + ": " + Narrow(setting.key) + " is " + JoinNumbers(n) + ": ";
+    if (noArea)
+        check.warnings.push_back(is + "a width or height of 0 or less; the shell makes the window that size, which "
+                                      "leaves nothing to see");
+    if (swapped)
+        check.warnings.push_back(is + "its right edge lies left of its left edge or its bottom above its top; the "
+                                      "shell places it as written, with no area");
+}
 
-const Setting kSettings[] = {
-    {L"loginFrameSize", 2, "0, 0: a login window of no size"},
-    {L"loginWebRect", 4, "0, 0, 0, 0: the login page frame covers the whole login window"},
-    {L"miniRect", 4, "0, 0, 0, 0: the minimise button has no size"},
-    {L"closeRect", 4, "0, 0, 0, 0: the close button has no size"},
-    {L"loginURL", 0, "empty; nothing reads it"},
-    {L"playGamekeyWord", 0, "empty: the login page's first navigation opens the game"},
-    {L"clientName", 0, "empty"},
-};
+void Fail(BrandCheck& check, std::string why, std::string todo) {
+    check.ok = false;
+    check.why = std::move(why);
+    check.todo = std::move(todo);
+}
+
+// Refuses a size or rectangle that the shell read as other numbers than the
+// ones written in `value`.
+bool CheckNumbers(const Setting& setting, const std::wstring& value, const CMicroClientConfig& record,
+                  const std::string& where, BrandCheck& check) {
+    const std::vector<int32_t> read = NumbersOf(record, setting);
+    std::vector<int64_t> written;
+    const bool fits = WrittenNumbers(value, written);
+    bool same = fits && written.size() == read.size();
+    for (size_t i = 0; same && i < read.size(); ++i) same = written[i] == read[i];
+    if (same) return true;
+    const char* what = setting.kind == SettingKind::Size ? "two numbers (width, height)"
+                                                          : "four numbers (left, top, right, bottom)";
+    Fail(check,
+         where + ": " + Narrow(setting.key) + " is \"" + Narrow(value) + "\", which the shell reads as " +
+             JoinNumbers(read),
+         std::string("write ") + what + " separated by one character each, such as a comma");
+    return false;
+}
 
 }  // namespace
 
@@ -175,10 +218,11 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
     CZipArchive archive;
     if (!archive.Open(package.data(), package.size()))
         return Refuse(source + ": not a ZIP archive the shell can open", "pack the skin folder with mc-pack");
-    for (const char* layout : kShellLayouts) {
+    for (const wchar_t* layout : kShellLayouts) {
+        const std::string name = Narrow(layout);
         if (archive.FindEntry(layout) < 0)
-            return Refuse(source + ": the package holds no " + layout + "; without it players get \"加载资源文件失败\"",
-                          std::string("add ") + layout + " to the skin folder and to its package.txt");
+            return Refuse(source + ": the package holds no " + name + "; without it players get \"加载资源文件失败\"",
+                          "add " + name + " to the skin folder and to its package.txt");
     }
     for (int i = 0; i < archive.GetEntryCount(); ++i) {
         const std::string entry = archive.GetEntryName(i);
@@ -192,49 +236,57 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
 }
 
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source) {
-    CMarkup markup;
-    if (!markup.LoadFromMem(text.data(), text.size())) {
-        const MarkupResult& result = markup.GetLastResult();
+    CConfigMarkup reader;
+    if (!reader.LoadFromMem(text.data(), text.size())) {
+        const MarkupResult& result = reader.GetLastResult();
         return Refuse(source + " does not read, line " + std::to_string(LineOfWideOffset(text, result.offset)) +
                           ": " + result.Description() + "; the shell would use the default of every setting",
                       "mend the markup at that line");
     }
+    // What the shell reads: the record it fills, and the value each setting
+    // was given last, which is the one the record holds.
+    CMicroClientConfig record;
+    reader.FillClientConfig(&record);
+    std::map<const Setting*, std::wstring> given;
     BrandCheck check;
-    std::map<std::wstring, std::wstring> values;   // the last occurrence wins, as in the shell
-    for (CMarkupNode child = markup.GetRoot().GetChild(); child.IsValid(); child = child.GetSibling()) {
-        const std::wstring key = child.GetName();
-        const bool known = std::any_of(std::begin(kSettings), std::end(kSettings),
-                                       [&](const Setting& s) { return key == s.key; });
-        if (!known) {
+    reader.VisitSettings([&](const wchar_t* key, const wchar_t* value, bool taken) {
+        const Setting* setting = CMicroClientConfig::FindSetting(key);
+        if (setting == nullptr)
             check.warnings.push_back(source + ": " + Narrow(key) + " is not a setting of the shell; it is ignored");
-            continue;
-        }
-        if (std::wstring(child.GetAttributeName(0)) != L"value") {
+        else if (!taken)
             check.warnings.push_back(source + ": " + Narrow(key) +
                                      " is skipped: the shell reads only a first attribute named \"value\"");
-            continue;
-        }
-        values[key] = child.GetAttributeValue(0);
-    }
-    for (const Setting& setting : kSettings) {
-        auto found = values.find(setting.key);
-        if (found == values.end()) {
+        else
+            given[setting] = value;
+    });
+    for (const Setting& setting : CMicroClientConfig::kSettings) {
+        if (given.count(&setting) == 0)
             check.warnings.push_back(source + ": " + Narrow(setting.key) + " is not set; the shell uses " +
-                                     setting.byDefault);
-            continue;
-        }
-        if (setting.numbers != 0 && !CheckNumbers(setting.key, found->second, setting.numbers, source, check))
-            return check;
+                                     DefaultText(setting));
     }
-    auto name = values.find(L"clientName");
-    const std::wstring clientName = name == values.end() ? std::wstring() : name->second;
+    for (const auto& [setting, value] : given) {
+        if (setting->kind == SettingKind::Text) continue;
+        if (!CheckNumbers(*setting, value, record, source, check)) return check;
+        WarnOfShape(*setting, record, source, check);
+    }
+
+    const std::wstring& clientName = record.GetClientName().Str();
     if (clientName.empty())
-        return Refuse(source + ": clientName is empty; the shell names its single-instance guard after it, and "
-                               "an empty name guards nothing",
-                      "set clientName to the game's title, such as <clientName value=\"Vantrel\"/>");
-    if (clientName.find(L'\\') != std::wstring::npos)
-        return Refuse(source + ": clientName \"" + Narrow(clientName) +
-                          "\" holds a backslash, which no single-instance guard's name may hold",
-                      "remove the backslash from clientName");
+        Fail(check,
+             source + ": clientName is empty; the shell names its single-instance guard after it, and an empty "
+                      "name guards nothing",
+             "set clientName to the game's title, such as <clientName value=\"Vantrel\"/>");
+    else if (Utf16Length(clientName) > kMaxClientNameLength)
+        Fail(check,
+             source + ": clientName is longer than " + std::to_string(kMaxClientNameLength) + " UTF-16 units (" +
+                 std::to_string(Utf16Length(clientName)) +
+                 "); the shell's single-instance guard and notification-area tip hold no more, and past the "
+                 "guard's limit two copies of the shell would run side by side",
+             "shorten clientName to at most " + std::to_string(kMaxClientNameLength) + " characters");
+    else if (clientName.find(L'\\') != std::wstring::npos)
+        Fail(check,
+             source + ": clientName \"" + Narrow(clientName) +
+                 "\" holds a backslash, which no single-instance guard's name may hold",
+             "remove the backslash from clientName");
     return check;
 }

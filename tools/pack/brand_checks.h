@@ -15,10 +15,6 @@ struct BrandCheck {
     std::vector<std::string> warnings;   // what the shell will make of it otherwise
 };
 
-// The layouts the shell opens; without any of them players get the
-// "failed to load" box and the program ends.
-extern const char* const kShellLayouts[3];
-
 // A skin package as the shell will read it: the three layouts are there,
 // every ".xml" entry reads under the markup dialect and builds a control
 // tree, and every package image a layout names is there and decodes.
@@ -28,8 +24,9 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
 // A settings text as the shell will read it. Unknown keys, keys the shell
 // skips and missing keys are warnings (with the default the shell uses); a
 // text that does not read, a size or rectangle the shell would read as other
-// numbers than are written, and an empty client name or one holding a
-// backslash (the single-instance guard would not work) are refused.
+// numbers than are written, and an empty client name, one longer than
+// kMaxClientNameLength or one holding a backslash (the single-instance guard
+// would not work) are refused.
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source);
 
 // The line (from 1) of a UTF-8 text on which the character at `wideOffset`

@@ -6,6 +6,7 @@
 #include "config/launch_block.h"
 #include "tools/pack/pack_common.h"
 #include "tools/pack/pack_file.h"
+#include "tools/pack/resource_section.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char kHelp[] =
     "\n"
     "stamp   Writes the block into a copy of INPUT named OUTPUT (INPUT is not\n"
     "        touched), or into INPUT itself with --in-place. An earlier block is\n"
-    "        replaced entirely.\n"
+    "        replaced entirely, and the image's checksum set, as brand sets it.\n"
     "        Stamp the stripped executable as linked, before signing it.\n"
     "brand   Writes a branded copy of the built shell INPUT (32-bit or 64-bit)\n"
     "        to OUTPUT, or brands INPUT itself with --in-place, replacing any of:\n"
@@ -38,20 +39,29 @@ const char kHelp[] =
     "        that exist, login.xml, loginWebWnd.xml and playGameWindow.xml are\n"
     "        there, every layout reads and builds, every image a layout names\n"
     "        decodes; the settings read, sizes and rectangles are the numbers\n"
-    "        written, clientName is not empty and holds no backslash; the icon\n"
-    "        has a 16 by 16 and a 32 by 32 image. The window title and the game\n"
-    "        window's title label stay \"Vantrel\": the shell fixes them. Brand\n"
-    "        before signing: a signed input is refused.\n"
+    "        written, clientName is not empty, at most 127 characters (UTF-16\n"
+    "        units) and holds no backslash; the settings file is at most 1 MiB;\n"
+    "        the icon has a 16 by 16 and a 32 by 32 image. Without new addresses\n"
+    "        the input's block is carried over, ended by a zero byte. The window\n"
+    "        title and the game window's title label stay \"Vantrel\": the shell\n"
+    "        fixes them. Brand before signing: a signed input is refused.\n"
     "skin    Packs the skin folder DIR into the skin package OUTPUT: the files\n"
-    "        its order file (DIR/package.txt unless given) names, in that order.\n"
+    "        its order file (DIR/package.txt unless given) names, in that order,\n"
+    "        each a plain name (no \"/\", \"\\\", \":\"); a link that leads out of\n"
+    "        DIR is refused.\n"
     "show    Prints what FILE carries: its kind, its resources (the skin\n"
     "        package's entries, the settings as the shell reads them, the icon's\n"
     "        sizes) and its launch block with the fields the shell takes from it.\n"
     "\n"
     "Outputs: every command writes its result to a temporary file beside the\n"
     "target, checks it, and renames it into place; a refusal writes nothing.\n"
-    "An existing output must be a regular file; a symbolic link is followed\n"
-    "and the file it names is written, the link stays as it is.\n"
+    "An existing output must be a regular file you may write, with no other\n"
+    "hard links (copy it first); a symbolic link is followed and the file it\n"
+    "names is written, the link stays as it is. A replaced file keeps its\n"
+    "mode (and its owner and group where you may set them); a new one takes\n"
+    "the input's mode (a skin package: the usual mode under the umask). A run\n"
+    "interrupted by Ctrl-C, SIGTERM or SIGHUP (on Windows, a console control\n"
+    "event) removes its temporary file and leaves the target as it was.\n"
     "\n"
     "Addresses: not empty, no \"|\", no control characters (bytes below 0x20\n"
     "and 0x7F), and together with the separator at most\n"
@@ -63,7 +73,8 @@ const char kHelp[] =
     "  0  success\n"
     "  1  wrong command line\n"
     "  2  a file could not be read, written or renamed\n"
-    "  3  the file is not a 32-bit (PE32, i386) or 64-bit (PE32+, AMD64) image\n"
+    "  3  the file is not a 32-bit (PE32, i386) or 64-bit (PE32+, AMD64) image,\n"
+    "     or its resources cannot be read or rewritten\n"
     "  4  an address cannot be written into the block\n"
     "  5  the image is signed\n"
     "  6  other data than an earlier block follows the image\n"
@@ -120,6 +131,16 @@ PackExit Report(std::ostream& err, const StampCheck& check) {
     return check.exit;
 }
 
+void Warn(std::ostream& err, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) err << "mc-pack: warning: " << warning << "\n";
+}
+
+void WarnOfHighBytes(std::ostream& err, const std::string& text) {
+    if (HasHighBytes(text))
+        Warn(err, {"the addresses hold bytes of 0x80 and above; the shell reads them in the ANSI code page of the "
+                   "player's Windows"});
+}
+
 PackExit UsageError(std::ostream& err, const std::string& why) {
     err << "mc-pack: error: " << why << "\n" << kUsage << "Run \"mc-pack --help\" for details.\n";
     return PackExit::Usage;
@@ -163,9 +184,29 @@ bool HasHighBytes(const std::string& text) {
 }
 
 StampCheck OutputTarget(const std::string& output, std::string& target) {
+    if (!FitsFileName(output))
+        return Refuse(PackExit::Io,
+                      "the output name " + output + " is too long: a file name may have at most " +
+                          std::to_string(kMaxFileNameLength) + " characters; nothing was written",
+                      "give a shorter output name");
     std::string error;
-    if (ResolveOutput(output, target, error)) return StampCheck{};
-    return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
+    if (!ResolveOutput(output, target, error))
+        return Refuse(PackExit::Io, error + "; nothing was written", "name a regular file, or a new one, as the output");
+    uintmax_t links = 0;
+    switch (CheckTarget(target, links)) {
+    case TargetProblem::None: return StampCheck{};
+    case TargetProblem::NotWritable:
+        return Refuse(PackExit::Io,
+                      output + " is not writable for you; mc-pack replaces only a file you may write, as cp "
+                               "would; nothing was written",
+                      "make it writable (chmod u+w " + output + "), or name another output");
+    case TargetProblem::HardLinked:
+        return Refuse(PackExit::Io,
+                      output + " has " + std::to_string(links) + " names (hard links); written, only this name "
+                               "would have the new bytes and the others would keep the old; nothing was written",
+                      "copy it first (cp " + output + " copy.exe) and give the copy, or remove its other names");
+    }
+    return StampCheck{};
 }
 
 std::string CommandLine::Value(const std::string& option) const {
@@ -181,7 +222,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, const std::se
         const std::string a = given == "--output" ? "-o" : given;
         if (valued.count(a)) {
             if (i + 1 >= args.size()) return "option " + given + " needs a value";
+            const bool again = line.values.count(a) != 0;
             line.values[a] = args[++i];
+            if (again)
+                line.warnings.push_back(a + " is given more than once; the last one, " + args[i] + ", is used");
         } else if (flags.count(a)) {
             line.flags.insert(a);
         } else if (!a.empty() && a[0] == '-') {
@@ -222,6 +266,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (usage.empty() && line.operand.empty()) usage = "stamp needs an input file";
     if (usage.empty() && line.flags.count("--in-place") == line.Has("-o")) usage = "give either -o OUTPUT or --in-place";
     if (!usage.empty()) return UsageError(err, usage);
+    Warn(err, line.warnings);
     const std::string& input = line.operand;
     std::string output, target;
     const StampCheck where = ShellOutput(line, "stamp", output, target);
@@ -230,9 +275,7 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string text;
     const StampCheck addresses = ComposeBlockText(line.Value("--login"), line.Value("--service"), text);
     if (addresses.exit != PackExit::Ok) return Report(err, addresses);
-    if (HasHighBytes(text))
-        err << "mc-pack: warning: the addresses hold bytes of 0x80 and above; the shell reads them in the "
-               "ANSI code page of the player's Windows\n";
+    WarnOfHighBytes(err, text);
 
     std::vector<uint8_t> file;
     PeImageInfo info;
@@ -242,12 +285,14 @@ PackExit Stamp(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (stampable.exit != PackExit::Ok) return Report(err, stampable);
 
     // Read the result the way the shell will before anything is written.
-    const std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
+    std::vector<uint8_t> stamped = BuildStamped(file, info.dataEnd, text);
     PeImageInfo stampedInfo;
     if (ReadPeImage(stamped.data(), stamped.size(), stampedInfo) != PeStatus::Ok ||
         ReadBlockText(stamped, stampedInfo.dataEnd) != text)
         return Report(err, Refuse(PackExit::VerifyFailed, "the stamped image does not read back with the block written",
                                   "report this; nothing was written"));
+    // The checksum of the whole file, as brand writes it.
+    SetPeChecksum(stamped, stampedInfo);
     const StampCheck written = WriteOutput(target, stamped, input, output);
     if (written.exit != PackExit::Ok) return Report(err, written);
     out << "stamped " << output << " at offset " << Hex(info.dataEnd) << ": " << Escape(text) << "\n";

@@ -23,11 +23,13 @@ inline const ResourceKey kIconGroupType = ResourceKey::Number(restype::kGroupIco
 inline const ResourceKey kIconGroupId = ResourceKey::Number(MC_ID_PROGRAM_ICON);
 
 // A command's line: options that take a value, flags, and one operand.
-// "--output" is read as "-o".
+// "--output" is read as "-o". An option given more than once takes its last
+// value, with a warning.
 struct CommandLine {
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
     std::string operand;
+    std::vector<std::string> warnings;
 
     bool Has(const std::string& option) const { return values.count(option) != 0; }
     std::string Value(const std::string& option) const;
@@ -42,6 +44,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, const std::se
 StampCheck Refuse(PackExit exit, std::string why, std::string todo);
 // Prints "mc-pack: error: ..." and what to do; returns the refusal's exit code.
 PackExit Report(std::ostream& err, const StampCheck& check);
+// Prints "mc-pack: warning: ..." for each warning.
+void Warn(std::ostream& err, const std::vector<std::string>& warnings);
+// Warns when the block text holds bytes that the shell reads in the
+// player's code page.
+void WarnOfHighBytes(std::ostream& err, const std::string& text);
 // Prints the error and the usage; returns PackExit::Usage.
 PackExit UsageError(std::ostream& err, const std::string& why);
 // Reads a file and its PE headers, reporting a refusal itself.

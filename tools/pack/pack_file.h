@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
-enum class FileResult { Ok, Io, Verify };
+enum class FileResult { Ok, Io, Verify, TooLarge };
 
-// Reads the whole file. On failure error says why.
+// Far larger than any build of the shell; keeps a wrong path from making the
+// tool read gigabytes into memory.
+constexpr uintmax_t kMaxInputFileSize = uintmax_t{256} << 20;
+
+// Reads the whole file when it holds at most maxSize bytes; a larger one is
+// not read (TooLarge, with its size in error). On failure error says why.
+FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<uint8_t>& bytes, std::string& error);
+// Reads the whole file of at most kMaxInputFileSize bytes. On failure error says why.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // The file a command writes for the output path the operator named. A
@@ -19,10 +26,30 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 // device, a folder, a link to nothing) is refused with the reason in error.
 bool ResolveOutput(const std::string& output, std::string& target, std::string& error);
 
+// The longest name a file may have, in the units of the system's paths
+// (bytes on POSIX systems, UTF-16 units on Windows).
+constexpr size_t kMaxFileNameLength = 255;
+
+// Whether the last part of `path` is no longer than a file name may be.
+bool FitsFileName(const std::string& path);
+
+enum class TargetProblem {
+    None,
+    NotWritable,   // the file exists and the user may not write it
+    HardLinked,    // the file exists and has other names, which would keep the old bytes
+};
+
+// What stands against replacing `target` (a path as ResolveOutput gives it)
+// through a temporary file, as cp would refuse it or as its other names
+// would miss the change. `links` is set to the count of its names.
+TargetProblem CheckTarget(const std::string& target, uintmax_t& links);
+
 // Writes bytes to a new temporary file in the target's folder, reads it back
-// and compares, gives it the permissions of permissionsFrom, and renames it
-// over target. On any failure the temporary file is removed and target is
-// left as it was.
+// and compares, and renames it over target. The result keeps an existing
+// target's mode (and its owner and group where the user may set them); a new
+// target takes the mode of permissionsFrom, or without one the usual mode of
+// a new file under the umask. On any failure, and when the run is
+// interrupted, the temporary file is removed and target is left as it was.
 FileResult ReplaceThroughTemp(const std::string& target, const std::vector<uint8_t>& bytes,
                        const std::string& permissionsFrom, std::string& error);
 

@@ -134,14 +134,19 @@ bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo
         newEntry = tableEnd;
     }
 
-    const std::vector<uint8_t> bytes = BuildResourceSection(resources, fresh.virtualAddress);
+    // The section's size is known from the resources' sizes before its
+    // bytes are made; an image past 4 GiB is refused before anything is
+    // allocated for it.
+    uint64_t planned = 0;
+    const bool fits = PlanResourceSection(ResourceSlots(resources), fresh.virtualAddress, planned);
     const uint64_t rawStart = AlignUp(result.size(), info.fileAlignment);
-    const uint64_t rawSize = AlignUp(bytes.size(), info.fileAlignment);
-    const uint64_t imageSize = AlignUp(uint64_t{fresh.virtualAddress} + bytes.size(), info.sectionAlignment);
-    if (rawStart + rawSize > UINT32_MAX || imageSize > UINT32_MAX) {
+    const uint64_t rawSize = AlignUp(planned, info.fileAlignment);
+    const uint64_t imageSize = AlignUp(uint64_t{fresh.virtualAddress} + planned, info.sectionAlignment);
+    if (!fits || rawStart + rawSize > UINT32_MAX || imageSize > UINT32_MAX) {
         why = "the new resources would make the image larger than 4 GiB";
         return false;
     }
+    const std::vector<uint8_t> bytes = BuildResourceSection(resources, fresh.virtualAddress);
     result.resize(rawStart, 0);
     result.insert(result.end(), bytes.begin(), bytes.end());
     result.resize(rawStart + rawSize, 0);

@@ -28,6 +28,30 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
+// Whether `path` lies below `folder`; both with every link resolved.
+bool LiesWithin(const fs::path& path, const fs::path& folder) {
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end() && rest != path.end();
+}
+
+// The file to read for the entry `name` of the folder `folder` (whose links
+// are resolved): the entry with every link followed. A link that ends
+// outside the folder is refused, so that a skin folder cannot carry another
+// file of the machine into the package. A link to nothing is left for the
+// read to report.
+bool EntryFile(const fs::path& folder, const std::string& name, fs::path& file, std::string& why) {
+    std::error_code code;
+    file = fs::canonical(folder / name, code);
+    if (code) {
+        file = folder / name;
+        return true;
+    }
+    if (LiesWithin(file, folder)) return true;
+    why = "the skin entry " + name + " is a link to " + file.string() + ", which lies outside the skin folder " +
+          folder.string() + "; a package takes only the folder's own files";
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadSkinOrder(const std::string& text) {
@@ -49,7 +73,9 @@ std::string SkinEntryNameProblem(const std::string& name) {
         return byte >= 0x20 && byte < 0x7F;
     });
     if (!printable) return "the entry name \"" + name + "\" is not printable ASCII";
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+    // A drive name ("C:notes.txt") or a stream name leaves the folder on
+    // Windows, so ':' is refused on every host, like the folder separators.
+    if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
         return "the entry name \"" + name + "\" is not a plain file name";
     if (name.size() > kMaxSkinEntryName)
         return "the entry name \"" + name.substr(0, 40) + "...\" is longer than " + std::to_string(kMaxSkinEntryName) +
@@ -70,6 +96,11 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
         why = "the order file " + order + " names no entry";
         return false;
     }
+    if (names.size() > CZipWriter::kMaxEntries) {
+        why = "the order file " + order + " names " + std::to_string(names.size()) +
+              " entries; a skin package holds at most " + std::to_string(CZipWriter::kMaxEntries) + " entries";
+        return false;
+    }
     std::map<std::string, std::string> seen;   // upper-case name -> name
     for (const std::string& name : names) {
         const std::string problem = SkinEntryNameProblem(name);
@@ -84,16 +115,29 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
             return false;
         }
     }
+    std::error_code code;
+    const fs::path folder = fs::canonical(fs::path(skinDir), code);
+    if (code) {
+        why = "cannot read the skin folder " + skinDir + ": " + code.message();
+        return false;
+    }
     CZipWriter writer;
     for (const std::string& name : names) {
+        fs::path file;
+        if (!EntryFile(folder, name, file, why)) {
+            why = order + ": " + why;
+            return false;
+        }
         const std::string path = (fs::path(skinDir) / name).string();
         std::vector<uint8_t> data;
-        if (!ReadWholeFile(path, data, why)) {
+        if (!ReadWholeFile(file.string(), data, why)) {
             why = "the skin file " + path + " listed in " + order + " cannot be read: " + why;
             return false;
         }
+        // The entry count and the name are known to fit; what is left is the
+        // package's size.
         if (!writer.Add(name, data, ZipMethod::Deflated)) {
-            why = "the skin file " + path + " cannot be packed (too large for the package)";
+            why = "the skin file " + path + " cannot be packed: with it the package would reach 4 GiB";
             return false;
         }
     }

@@ -23,14 +23,16 @@ constexpr size_t kMaxSkinEntryName = CZipArchive::kMaxNameChars;
 std::vector<std::string> ReadSkinOrder(const std::string& text);
 
 // Why `name` cannot be an entry of the package, or "" when it can: it must
-// be printable ASCII, a plain file name (no folder, not "." or ".."), and at
-// most kMaxSkinEntryName characters long.
+// be printable ASCII, a plain file name (no folder, no drive or ":", not "."
+// or ".."), and at most kMaxSkinEntryName characters long.
 std::string SkinEntryNameProblem(const std::string& name);
 
 // Packs the folder `skinDir` with the order file `orderFile` (empty:
 // skinDir/package.txt). False, with the reason in `why` naming the file or
-// the entry, when the order file is missing or empty, a name breaks the
+// the entry, when the order file is missing or empty or names more entries
+// than a package holds (CZipWriter::kMaxEntries), a name breaks the
 // rules, two names differ only in letter case (the shell would find only the
-// first), or a listed file cannot be read.
+// first), a listed file is a link whose target lies outside the folder, or
+// a listed file cannot be read.
 bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vector<uint8_t>& package,
               std::string& why);

@@ -32,7 +32,8 @@ function(mc_pack_host_tool out_var)
         file(GLOB sources CONFIGURE_DEPENDS ${MC_PACK_DIR}/*.cpp)
         list(APPEND sources ${MC_CORE_SOURCES})
         file(GLOB headers CONFIGURE_DEPENDS ${MC_PACK_DIR}/*.h ${CMAKE_SOURCE_DIR}/toolkit/core/*.h
-             ${CMAKE_SOURCE_DIR}/config/*.h ${CMAKE_SOURCE_DIR}/resources/resource_ids.h)
+             ${CMAKE_SOURCE_DIR}/config/*.h ${CMAKE_SOURCE_DIR}/resources/resource_ids.h
+             ${CMAKE_SOURCE_DIR}/skin/layout_names.h)
         add_custom_command(OUTPUT ${tool}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools
             COMMAND ${MC_HOST_CXX} -std=c++17 -O2 -Wall -I${CMAKE_SOURCE_DIR} ${sources} -lz -o ${tool}

@@ -1,0 +1,94 @@
+// mc-pack's check of a settings text against the shell's own reading of it:
+// on every text of the table they agree about which settings are set, what
+// numbers the shell reads, and whether the client name is empty.
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/client_config.h"
+#include "tools/pack/brand_checks.h"
+
+namespace {
+
+using Setting = CMicroClientConfig::Setting;
+
+// Whether the record holds the setting's default: the value of a record the
+// text has not touched.
+bool HoldsDefault(const CMicroClientConfig& record, const Setting& setting) {
+    const CMicroClientConfig fresh;
+    switch (setting.kind) {
+    case SettingKind::Text: return record.*setting.text == fresh.*setting.text;
+    case SettingKind::Rectangle: return record.*setting.rect == fresh.*setting.rect;
+    case SettingKind::Size: return record.*setting.size == fresh.*setting.size;
+    }
+    return false;
+}
+
+// The numbers the record holds, as the check's messages write them.
+std::string NumbersText(const CMicroClientConfig& record, const Setting& setting) {
+    if (setting.kind == SettingKind::Size) {
+        const UISize& s = record.*setting.size;
+        return std::to_string(s.cx) + ", " + std::to_string(s.cy);
+    }
+    const UIRect& r = record.*setting.rect;
+    return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom);
+}
+
+bool Warns(const BrandCheck& check, const std::string& text) {
+    for (const std::string& warning : check.warnings)
+        if (warning.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string Narrow(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }
+
+}  // namespace
+
+TEST_CASE("the settings check and the shell's reader agree on every text of a table") {
+    const char* const texts[] = {
+        // Every setting, as the shipped text gives them.
+        "<microClient><loginFrameSize value=\"1235,728\"/><loginWebRect value=\"468,247,1069,567\"/>"
+        "<miniRect value=\"1057,224,1072,239\"/><closeRect value=\"1075,224,1090,239\"/>"
+        "<loginURL value=\"http://x\"/><playGamekeyWord value=\"client=pc\"/><clientName value=\"Vantrel\"/>"
+        "</microClient>",
+        "<microClient><clientName value=\"A\"/></microClient>",
+        "<microClient><clientName other=\"x\" value=\"A\"/></microClient>",
+        "<microClient><ClientName value=\"A\"/><clientName Value=\"B\"/></microClient>",
+        "<microClient><clientName value=\"\"/><clientName value=\"B\"/></microClient>",
+        "<anyRoot><clientName value=\"A\"><miniRect value=\"1,2,3,4\"/></clientName></anyRoot>",
+        "<microClient><clientName value=\"A\"/><loginFrameSize value=\"1235;728\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><loginFrameSize value=\"1235,,728\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><loginFrameSize value=\"1235 ,728\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><loginFrameSize value=\"1,2\"/><loginFrameSize value=\"3\"/>"
+        "</microClient>",
+        "<microClient><clientName value=\"A\"/><loginFrameSize value=\"3\"/><loginFrameSize value=\"1,2\"/>"
+        "</microClient>",
+        "<microClient><clientName value=\"A\"/><closeRect value=\"0x10,5,6,7\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><miniRect value=\"1,2,3,4,5\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><miniRect value=\" 1, 2, 3, 4\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><loginWebRect value=\"99999999999,0,1,1\"/></microClient>",
+    };
+    for (const char* text : texts) {
+        const std::string settings = text;
+        CAPTURE(settings);
+        CConfigMarkup reader;
+        REQUIRE(reader.LoadFromString(settings));
+        CMicroClientConfig record;
+        REQUIRE(reader.FillClientConfig(&record));
+        const BrandCheck check = CheckSettings(std::vector<uint8_t>(settings.begin(), settings.end()), "s.xml");
+        CAPTURE(check.why);
+
+        for (const Setting& setting : CMicroClientConfig::kSettings) {
+            const std::string key = Narrow(setting.key);
+            CAPTURE(key);
+            // Every text of the table gives its settings values other than the defaults.
+            CHECK(Warns(check, key + " is not set") == HoldsDefault(record, setting));
+            const bool refused = !check.ok && check.why.find(": " + key + " is ") != std::string::npos;
+            if (refused && setting.kind != SettingKind::Text)
+                CHECK(check.why.find("which the shell reads as " + NumbersText(record, setting)) != std::string::npos);
+        }
+        CHECK((check.why.find("clientName is empty") != std::string::npos) == record.GetClientName().IsEmpty());
+    }
+}
