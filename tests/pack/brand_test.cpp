@@ -74,7 +74,7 @@ struct Inputs {
         REQUIRE(WriteFileBytes(shell, MakeShell(kind)));
         fs::copy(fs::path(MC_SOURCE_DIR) / "skin", skin, fs::copy_options::recursive);
         REQUIRE(WriteFileText(settings, kSettings));
-        REQUIRE(WriteFileBytes(icon, MakeIcoFile({16, 32, 48}, 0xFF2080C0)));
+        REQUIRE(WriteFileBytes(icon, MakeIcoFile({16, 24, 32, 48}, 0xFF2080C0)));
     }
     std::string SkinFile(const std::string& name) const { return (fs::path(skin) / name).string(); }
     std::vector<std::string> Everything() const {
@@ -165,9 +165,9 @@ TEST_CASE("brand replaces skin, settings, icon and addresses of either kind of s
         const Resource* group = FindResource(after, kGroupIcon, ResourceKey::Number(103), 1033);
         REQUIRE(group != nullptr);
         const ByteView groupBytes(group->data.data(), group->data.size());
-        REQUIRE(groupBytes.U16(4) == 3);
+        REQUIRE(groupBytes.U16(4) == 4);
         const Bytes ico = ReadFileBytes(in.icon);
-        for (uint16_t i = 0; i < 3; ++i) {
+        for (uint16_t i = 0; i < 4; ++i) {
             const uint16_t id = groupBytes.U16(6 + 14 * i + 12);
             const Resource* image = FindResource(after, kIcon, ResourceKey::Number(id), 1033);
             REQUIRE(image != nullptr);
@@ -175,7 +175,7 @@ TEST_CASE("brand replaces skin, settings, icon and addresses of either kind of s
             CHECK(image->data == Bytes(ico.begin() + offset, ico.begin() + offset + size));
         }
         // Exactly the old icon image went; menu and manifest are as they were.
-        CHECK(after.size() == before.size() + 2);
+        CHECK(after.size() == before.size() + 3);
         for (const Resource& resource : before) {
             if (resource.type == kZipRes || resource.type == kXml || resource.type == kGroupIcon ||
                 resource.type == kIcon)
@@ -275,6 +275,12 @@ TEST_CASE("what is odd but not wrong gets a warning, and the shell is branded al
         {"-o given twice",
          [](Inputs& in, std::vector<std::string>& args) { args.insert(args.end() - 3, {"-o", in.dir / "first.exe"}); },
          "-o is given more than once; the last one, "},
+        {"an icon without a 24 by 24 image",
+         [](Inputs& in, std::vector<std::string>&) { WriteFileBytes(in.icon, MakeIcoFile({16, 32, 48}, 0xFF2080C0)); },
+         "game.ico has no 24 by 24 image; at display scales above 100% Windows stretches another size for it"},
+        {"an icon without a 48 by 48 image",
+         [](Inputs& in, std::vector<std::string>&) { WriteFileBytes(in.icon, MakeIcoFile({16, 20, 24, 32}, 0xFF2080C0)); },
+         "game.ico has no 48 by 48 image; at display scales above 100% Windows stretches another size for it"},
         {"--login given twice",
          [](Inputs&, std::vector<std::string>& args) { args.insert(args.begin() + 1, {"--login", "http://first"}); },
          "--login is given more than once; the last one, http://new/login, is used"},

@@ -113,6 +113,14 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
                                   " image; the shell shows that size in the notification area and on its windows",
                               "give an icon with at least a 16 by 16 and a 32 by 32 image");
         }
+        // At 150% Windows asks for the 24-pixel small icon, from 150% on for
+        // the 48-pixel large one; without them it stretches another size.
+        for (int size : {24, 48}) {
+            if (!HasIconSize(images, size))
+                Warn(err, {a.icon + " has no " + std::to_string(size) + " by " + std::to_string(size) +
+                           " image; at display scales above 100% Windows stretches another size for it (give 16, "
+                           "24, 32 and 48 at least)"});
+        }
         const StampCheck found = FindReplaced(resources, kIconGroupType, kIconGroupId, "icon (resource 103)", target);
         if (found.exit != PackExit::Ok) return found;
         ReplaceIconGroup(resources, kIconGroupId, target->language, images);
