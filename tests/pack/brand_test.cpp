@@ -560,3 +560,51 @@ TEST_CASE("skin and brand --skin refuse a link whose target lies outside the ski
     }
 }
 #endif
+
+TEST_CASE("twice-size art: refused by skin and brand --skin unless it is exactly twice its listed 1x picture") {
+    struct Case {
+        const char* name;
+        const char* entry;   // added to the skin folder and its package.txt
+        std::function<Bytes()> picture;
+        std::vector<std::string> reasons;   // empty: accepted
+    };
+    const Case cases[] = {
+        {"twice the size of close_n.png (41 by 42)", "close_n@2x.png", [] { return BlackPng(82, 84); }, {}},
+        {"one pixel too wide", "close_n@2x.png", [] { return BlackPng(83, 84); },
+         {"close_n@2x.png is 83 by 84 pixels, not twice close_n.png (41 by 42)", "exactly 82 by 84"}},
+        {"the same size as its 1x picture", "close_n@2x.png", [] { return BlackPng(41, 42); },
+         {"close_n@2x.png is 41 by 42 pixels, not twice close_n.png (41 by 42)"}},
+        {"no 1x picture beside it", "orphan@2x.png", [] { return BlackPng(8, 8); },
+         {"orphan@2x.png is twice-size art for orphan.png, which the package does not hold", "list orphan.png"}},
+        {"not a picture", "close_n@2x.png", [] { return Bytes{'G', 'I', 'F'}; },
+         {"close_n@2x.png is not a PNG image the shell reads"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        REQUIRE(WriteFileBytes(in.SkinFile(c.entry), c.picture()));
+        REQUIRE(WriteFileText(in.SkinFile("package.txt"),
+                              ReadFileText(in.SkinFile("package.txt")) + c.entry + "\n"));
+        const std::string package = in.dir / "skin.zip";
+        const Run skin = Pack({"skin", in.skin, "-o", package});
+        const Run brand = Pack(in.Everything());
+        for (const Run* run : {&skin, &brand}) {
+            CAPTURE(run->err);
+            if (c.reasons.empty()) {
+                CHECK(run->exit == PackExit::Ok);
+                continue;
+            }
+            CHECK(run->exit == PackExit::Refused);
+            for (const std::string& reason : c.reasons) CHECK(run->err.find(reason) != std::string::npos);
+        }
+        CHECK(fs::exists(package) == c.reasons.empty());
+        CHECK(fs::exists(in.output) == c.reasons.empty());
+        if (!c.reasons.empty()) continue;
+        // show marks the variant beside its 1x picture.
+        const Run show = Pack({"show", in.output});
+        CHECK(show.exit == PackExit::Ok);
+        CHECK(show.out.find("  close_n@2x.png: ") != std::string::npos);
+        CHECK(show.out.find(" bytes, twice-size art for close_n.png\n") != std::string::npos);
+    }
+}

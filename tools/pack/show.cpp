@@ -4,6 +4,7 @@
 
 #include "config/client_config.h"
 #include "config/launch_block.h"
+#include "toolkit/core/image_variants.h"
 #include "toolkit/core/pe_resources.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
@@ -50,8 +51,14 @@ void PrintSkin(std::ostream& out, const Resource& package) {
         return;
     }
     out << "skin package (resource 101): " << archive.GetEntryCount() << " entries\n";
-    for (int i = 0; i < archive.GetEntryCount(); ++i)
-        out << "  " << Escape(archive.GetEntryName(i)) << ": " << archive.GetEntrySize(i) << " bytes\n";
+    for (int i = 0; i < archive.GetEntryCount(); ++i) {
+        const std::string name = archive.GetEntryName(i);
+        out << "  " << Escape(name) << ": " << archive.GetEntrySize(i) << " bytes";
+        // Entry names are 8-bit; a variant's name is ASCII.
+        const CUIString single = SingleSizeName(std::wstring(name.begin(), name.end()).c_str());
+        if (!single.IsEmpty()) out << ", twice-size art for " << Escape(std::string(single.GetData(), single.GetData() + single.GetLength()));
+        out << "\n";
+    }
 }
 
 std::string RectText(const UIRect& r) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "toolkit/core/image_variants.h"
+#include "toolkit/core/pixels.h"
 #include "toolkit/core/zip_writer.h"
 #include "tools/pack/pack_file.h"
 
@@ -50,6 +52,39 @@ bool EntryFile(const fs::path& folder, const std::string& name, fs::path& file, 
     why = "the skin entry " + name + " is a link to " + file.string() + ", which lies outside the skin folder " +
           folder.string() + "; a package takes only the folder's own files";
     return false;
+}
+
+std::string Narrow(const CUIString& text) { return std::string(text.GetData(), text.GetData() + text.GetLength()); }
+
+std::string SizeText(const RgbaImage& image) {
+    return std::to_string(image.width) + " by " + std::to_string(image.height);
+}
+
+// Why the twice-size variant `twice` (an entry listed in `order`, of bytes
+// `twiceBytes`) cannot stand in the package, or "" when it can: its 1x
+// picture must be listed too, both must be images the shell reads, and the
+// variant must be exactly twice as wide and as high. `listed` maps the
+// upper-case names of the listed entries to their bytes.
+std::string TwiceSizeProblem(const std::string& order, const std::string& twice,
+                             const std::map<std::string, std::vector<uint8_t>>& listed) {
+    const std::string single = Narrow(SingleSizeName(std::wstring(twice.begin(), twice.end()).c_str()));
+    const auto found = listed.find(UpperAscii(single));
+    if (found == listed.end()) {
+        return order + ": " + twice + " is twice-size art for " + single + ", which the package does not hold; "
+               "list " + single + " too (the shell draws " + twice + " only in its place)";
+    }
+    const std::vector<uint8_t>& twiceBytes = listed.at(UpperAscii(twice));
+    RgbaImage twiceImage, singleImage;
+    if (DecodeRgba(twiceBytes.data(), twiceBytes.size(), twiceImage) != ImageStatus::Ok)
+        return order + ": " + twice + " is not a PNG image the shell reads";
+    if (DecodeRgba(found->second.data(), found->second.size(), singleImage) != ImageStatus::Ok)
+        return order + ": " + single + ", the 1x picture of " + twice + ", is not a PNG image the shell reads";
+    if (twiceImage.width != singleImage.width * 2 || twiceImage.height != singleImage.height * 2) {
+        return order + ": " + twice + " is " + SizeText(twiceImage) + " pixels, not twice " + single + " (" +
+               SizeText(singleImage) + "); draw it at exactly " + std::to_string(singleImage.width * 2) + " by " +
+               std::to_string(singleImage.height * 2);
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -122,6 +157,8 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
         return false;
     }
     CZipWriter writer;
+    // Twice-size art and the 1x pictures it stands beside, by upper-case name.
+    std::map<std::string, std::vector<uint8_t>> pictures;
     for (const std::string& name : names) {
         fs::path file;
         if (!EntryFile(folder, name, file, why)) {
@@ -140,6 +177,14 @@ bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vec
             why = "the skin file " + path + " cannot be packed: with it the package would reach 4 GiB";
             return false;
         }
+        const std::wstring wide(name.begin(), name.end());
+        if (!SingleSizeName(wide.c_str()).IsEmpty() || !TwiceSizeName(wide.c_str()).IsEmpty())
+            pictures.emplace(UpperAscii(name), std::move(data));
+    }
+    for (const std::string& name : names) {
+        if (SingleSizeName(std::wstring(name.begin(), name.end()).c_str()).IsEmpty()) continue;
+        why = TwiceSizeProblem(order, name, pictures);
+        if (!why.empty()) return false;
     }
     if (!writer.Finish(package)) {
         why = "the package would be too large";

@@ -32,7 +32,9 @@ std::string SkinEntryNameProblem(const std::string& name);
 // the entry, when the order file is missing or empty or names more entries
 // than a package holds (CZipWriter::kMaxEntries), a name breaks the
 // rules, two names differ only in letter case (the shell would find only the
-// first), a listed file is a link whose target lies outside the folder, or
-// a listed file cannot be read.
+// first), a listed file is a link whose target lies outside the folder, a
+// listed file cannot be read, or a twice-size picture (NAME@2x.png, see
+// image_variants.h) is listed without its NAME.png, does not decode, or is
+// not exactly twice its 1x picture's width and height.
 bool PackSkin(const std::string& skinDir, const std::string& orderFile, std::vector<uint8_t>& package,
               std::string& why);
