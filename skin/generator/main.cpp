@@ -61,9 +61,12 @@ std::string TwiceSizeName(const std::string& name) {
     return name.substr(0, name.size() - extension.size()) + "@2x" + extension;
 }
 
-// Sizes held by the program icon: the small and large system sizes, the
-// 48-pixel view size and the 256-pixel image for large views.
-const int kIconSizes[] = {16, 32, 48, 256};
+// Sizes held by the program icon: the small system size at 100%, 125% and
+// 150% (16, 20, 24; the 32 serves it at 200%), the large one at 100% and
+// 125% (32, 40), the 48-pixel view size and the 256-pixel image for large
+// views. Windows stretches the nearest size it has to one it lacks, which
+// blurs a small icon.
+const int kIconSizes[] = {16, 20, 24, 32, 40, 48, 256};
 
 bool Write(const Canvas& canvas, const std::string& path) {
     if (skingen::WritePng(canvas, path)) return true;

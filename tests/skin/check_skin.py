@@ -609,7 +609,9 @@ class IconTest(unittest.TestCase):
             self.assertEqual(length, 40 + size * size * 4 + mask_stride * size)
             alphas = image[40 + 3:40 + size * size * 4:4]
             self.assertTrue(0 in alphas and 255 in alphas, "icon needs a transparent surround and opaque body")
-        self.assertEqual(sizes, [16, 32, 48, 256])
+        # The small system icon at 100%, 125% and 150%, the large one at 100%
+        # and 125%, the view size and the large image.
+        self.assertEqual(sizes, [16, 20, 24, 32, 40, 48, 256])
 
 
 # ----------------------------------------------------------------- generator
