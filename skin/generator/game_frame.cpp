@@ -70,7 +70,8 @@ Canvas DrawGameFrame(int density) {
     c.Set({2, kBandLastRow + 2, kFrameWidth - 2, kFrameHeight - 2}, kDarkGreyLine);
     c.Set({3, kBandLastRow + 3, kFrameWidth - 3, kFrameHeight - 3}, kBlack);
     // A lighter first band row reads as a highlight under the outline.
-    c.Paint({3, kBandFirstRow, kFrameWidth - 3, kBandFirstRow + 1}, [](Vec2 p) { return Lighten(BandColor(p.y), 0.3); });
+    c.Paint({3, kBandFirstRow, kFrameWidth - 3, kBandFirstRow + 1},
+            [](Vec2 p) { return Lighten(BandColor(p.y), 0.3); });
     SetAtCorners(c, kTopBendPixels, true, kOutlineGrey);
     SetAtCorners(c, kBottomBendPixels, false, kOutlineGrey);
     SetAtCorners(c, kTopCornerPixels, true, Color{0, 0, 0, 0});

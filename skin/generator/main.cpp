@@ -35,8 +35,12 @@ struct Picture {
 
 std::vector<Picture> SkinPictures() {
     using namespace skingen;
-    auto strip = [](TitleSymbol symbol) { return [symbol](int density) { return DrawTitleButtonStrip(symbol, density); }; };
-    auto minimise = [](ButtonState state) { return [state](int density) { return DrawRoundMinimise(state, density); }; };
+    auto strip = [](TitleSymbol symbol) {
+        return [symbol](int density) { return DrawTitleButtonStrip(symbol, density); };
+    };
+    auto minimise = [](ButtonState state) {
+        return [state](int density) { return DrawRoundMinimise(state, density); };
+    };
     auto close = [](ButtonState state) { return [state](int density) { return DrawRoundClose(state, density); }; };
     return {
         {"loginBg.png", [](int) { return DrawLoginBackground(); }, false},
@@ -84,8 +88,7 @@ int main(int argc, char** argv) {
     const std::string skinDir = argv[1];
     for (const Picture& picture : SkinPictures()) {
         if (!Write(picture.draw(1), skinDir + "/" + picture.name)) return 1;
-        if (picture.twiceSize &&
-            !Write(picture.draw(kTwiceSizeDensity), skinDir + "/" + TwiceSizeName(picture.name)))
+        if (picture.twiceSize && !Write(picture.draw(kTwiceSizeDensity), skinDir + "/" + TwiceSizeName(picture.name)))
             return 1;
     }
     std::vector<Canvas> icons;
