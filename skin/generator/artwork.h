@@ -8,17 +8,21 @@ namespace skingen {
 // Look of a button picture.
 enum class ButtonState { Normal, Hot, Pushed };
 
+// The pictures below that take a density are drawn at that many pixels per
+// design pixel (paint.h): 1 for NAME.png, 2 for NAME@2x.png. The sizes given
+// are design sizes.
+
 // The game window's frame, 126 by 101 (PlayGameBg.png).
-Canvas DrawGameFrame();
+Canvas DrawGameFrame(int density);
 
 // The symbols of the game window's title bar buttons.
 enum class TitleSymbol { Person, Refresh, Minimise, Restore, Power };
 // An 81 by 27 strip of three 27 by 27 cells: normal, hot, pushed.
-Canvas DrawTitleButtonStrip(TitleSymbol symbol);
+Canvas DrawTitleButtonStrip(TitleSymbol symbol, int density);
 
 // Round minimise (31 by 32) and close (41 by 42) buttons of the login window.
-Canvas DrawRoundMinimise(ButtonState state);
-Canvas DrawRoundClose(ButtonState state);
+Canvas DrawRoundMinimise(ButtonState state, int density);
+Canvas DrawRoundClose(ButtonState state, int density);
 
 // The login window's background, 1235 by 728.
 Canvas DrawLoginBackground();

@@ -23,10 +23,12 @@ const Color kDarkGreyLine = Rgb(62, 62, 66);
 const Color kBlack = Rgb(0, 0, 0);
 const Color kSymbolWhite = Rgb(250, 251, 255);
 
-// Blue of the title band at a row: bright at the top with a glossy upper
-// half, deeper towards the bottom.
-Color BandColor(int row) {
-    double t = Clamp01((row - kBandFirstRow) / double(kBandLastRow - kBandFirstRow));
+// Blue of the title band at a height y (design pixels from the top, taken
+// at pixel centres): bright at the top with a glossy upper half, deeper
+// towards the bottom. A 1x row's colour is that of its centre, so rows of a
+// twice-size picture continue the same gradient more finely.
+Color BandColor(double y) {
+    double t = Clamp01((y - 0.5 - kBandFirstRow) / double(kBandLastRow - kBandFirstRow));
     Color top = Rgb(96, 156, 226), middle = Rgb(56, 114, 196), bottom = Rgb(30, 78, 162);
     if (t < 0.45) return MixColor(top, middle, t / 0.45);
     return MixColor(Darken(middle, 0.08), bottom, (t - 0.45) / 0.55);
@@ -42,6 +44,11 @@ constexpr std::array<std::pair<int, int>, 1> kBottomBendPixels{{{1, 1}}};
 
 void SetPixel(Canvas& c, int x, int y, Color color) { c.Set({x, y, x + 1, y + 1}, color); }
 
+// Paints a box with the title band's gradient.
+void PaintBand(Canvas& c, Box box) {
+    c.Paint(box, [](Vec2 p) { return BandColor(p.y); });
+}
+
 // Sets a pixel given relative to a corner in all four mirrored corners.
 template <size_t N>
 void SetAtCorners(Canvas& c, const std::array<std::pair<int, int>, N>& pixels, bool top, Color color) {
@@ -54,16 +61,17 @@ void SetAtCorners(Canvas& c, const std::array<std::pair<int, int>, N>& pixels, b
 
 }  // namespace
 
-Canvas DrawGameFrame() {
-    Canvas c(kFrameWidth, kFrameHeight);
+Canvas DrawGameFrame(int density) {
+    Canvas c(kFrameWidth, kFrameHeight, density);
     c.Set({0, 0, kFrameWidth, kFrameHeight}, kOutlineGrey);
-    for (int row = kBandFirstRow; row <= kBandLastRow; ++row) c.Set({1, row, kFrameWidth - 1, row + 1}, BandColor(row));
+    PaintBand(c, {1, kBandFirstRow, kFrameWidth - 1, kBandLastRow + 1});
     // Below the band: light blue line, dark grey line, black centre.
     c.Set({1, kBandLastRow + 1, kFrameWidth - 1, kFrameHeight - 1}, kLightBlueLine);
     c.Set({2, kBandLastRow + 2, kFrameWidth - 2, kFrameHeight - 2}, kDarkGreyLine);
     c.Set({3, kBandLastRow + 3, kFrameWidth - 3, kFrameHeight - 3}, kBlack);
     // A lighter first band row reads as a highlight under the outline.
-    c.Set({3, kBandFirstRow, kFrameWidth - 3, kBandFirstRow + 1}, Lighten(BandColor(kBandFirstRow), 0.3));
+    c.Paint({3, kBandFirstRow, kFrameWidth - 3, kBandFirstRow + 1},
+            [](Vec2 p) { return Lighten(BandColor(p.y), 0.3); });
     SetAtCorners(c, kTopBendPixels, true, kOutlineGrey);
     SetAtCorners(c, kBottomBendPixels, false, kOutlineGrey);
     SetAtCorners(c, kTopCornerPixels, true, Color{0, 0, 0, 0});
@@ -96,7 +104,7 @@ FaceColors ForState(FaceColors f, ButtonState state) {
 // a button blends into the bar around its face.
 void DrawCellBackground(Canvas& c, int left) {
     c.Set({left, 0, left + kCell, 1}, kOutlineGrey);
-    for (int row = 1; row < kCell; ++row) c.Set({left, row, left + kCell, row + 1}, BandColor(row));
+    PaintBand(c, {left, 1, left + kCell, kCell});
 }
 
 // Rounded face of a button, inset from the cell, with a 1-pixel rim.
@@ -200,8 +208,8 @@ FaceColors FaceFor(TitleSymbol symbol, ButtonState state) {
 
 }  // namespace
 
-Canvas DrawTitleButtonStrip(TitleSymbol symbol) {
-    Canvas c(kCell * kCellsPerStrip, kCell);
+Canvas DrawTitleButtonStrip(TitleSymbol symbol, int density) {
+    Canvas c(kCell * kCellsPerStrip, kCell, density);
     const ButtonState states[kCellsPerStrip] = {ButtonState::Normal, ButtonState::Hot, ButtonState::Pushed};
     for (int i = 0; i < kCellsPerStrip; ++i) {
         int left = i * kCell;

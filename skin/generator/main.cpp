@@ -1,4 +1,4 @@
-// Draws the skin's thirteen pictures into a skin folder and the program icon.
+// Draws the skin's pictures into a skin folder and the program icon.
 //
 // usage: skingen SKIN_DIR ICON_FILE
 // Regenerate the shipped files from the repository root with
@@ -17,33 +17,66 @@ using skingen::ButtonState;
 using skingen::Canvas;
 using skingen::TitleSymbol;
 
+// Pixels per design pixel of a NAME@2x.png picture.
+constexpr int kTwiceSizeDensity = 2;
+
 struct Picture {
     const char* name;
-    std::function<Canvas()> draw;
+    // Draws the picture at a density (pixels per design pixel).
+    std::function<Canvas(int density)> draw;
+    // Whether NAME@2x.png is drawn too. The small pieces players look at
+    // most carry one, so that they are crisp at 200%: the game window's
+    // frame (title bar and corners) and title bar buttons and the login
+    // window's two buttons, some 77 KB in all. The login background does
+    // not: drawn at twice the size it is a 1.6 MB file by itself, more than
+    // the whole program may weigh (1.5 MB).
+    bool twiceSize;
 };
 
 std::vector<Picture> SkinPictures() {
     using namespace skingen;
+    auto strip = [](TitleSymbol symbol) {
+        return [symbol](int density) { return DrawTitleButtonStrip(symbol, density); };
+    };
+    auto minimise = [](ButtonState state) {
+        return [state](int density) { return DrawRoundMinimise(state, density); };
+    };
+    auto close = [](ButtonState state) { return [state](int density) { return DrawRoundClose(state, density); }; };
     return {
-        {"loginBg.png", DrawLoginBackground},
-        {"minimize_n.png", [] { return DrawRoundMinimise(ButtonState::Normal); }},
-        {"minimize_h.png", [] { return DrawRoundMinimise(ButtonState::Hot); }},
-        {"minimize_p.png", [] { return DrawRoundMinimise(ButtonState::Pushed); }},
-        {"close_n.png", [] { return DrawRoundClose(ButtonState::Normal); }},
-        {"close_h.png", [] { return DrawRoundClose(ButtonState::Hot); }},
-        {"close_p.png", [] { return DrawRoundClose(ButtonState::Pushed); }},
-        {"PlayGameBg.png", DrawGameFrame},
-        {"kefubtn.png", [] { return DrawTitleButtonStrip(TitleSymbol::Person); }},
-        {"refreshbtn.png", [] { return DrawTitleButtonStrip(TitleSymbol::Refresh); }},
-        {"minibtn.png", [] { return DrawTitleButtonStrip(TitleSymbol::Minimise); }},
-        {"maxbtn.png", [] { return DrawTitleButtonStrip(TitleSymbol::Restore); }},
-        {"closebtn.png", [] { return DrawTitleButtonStrip(TitleSymbol::Power); }},
+        {"loginBg.png", [](int) { return DrawLoginBackground(); }, false},
+        {"minimize_n.png", minimise(ButtonState::Normal), true},
+        {"minimize_h.png", minimise(ButtonState::Hot), true},
+        {"minimize_p.png", minimise(ButtonState::Pushed), true},
+        {"close_n.png", close(ButtonState::Normal), true},
+        {"close_h.png", close(ButtonState::Hot), true},
+        {"close_p.png", close(ButtonState::Pushed), true},
+        {"PlayGameBg.png", DrawGameFrame, true},
+        {"kefubtn.png", strip(TitleSymbol::Person), true},
+        {"refreshbtn.png", strip(TitleSymbol::Refresh), true},
+        {"minibtn.png", strip(TitleSymbol::Minimise), true},
+        {"maxbtn.png", strip(TitleSymbol::Restore), true},
+        {"closebtn.png", strip(TitleSymbol::Power), true},
     };
 }
 
-// Sizes held by the program icon: the small and large system sizes, the
-// 48-pixel view size and the 256-pixel image for large views.
-const int kIconSizes[] = {16, 32, 48, 256};
+// "NAME@2x.png" for "NAME.png".
+std::string TwiceSizeName(const std::string& name) {
+    const std::string extension = ".png";
+    return name.substr(0, name.size() - extension.size()) + "@2x" + extension;
+}
+
+// Sizes held by the program icon: the small system size at 100%, 125% and
+// 150% (16, 20, 24; the 32 serves it at 200%), the large one at 100% and
+// 125% (32, 40), the 48-pixel view size and the 256-pixel image for large
+// views. Windows stretches the nearest size it has to one it lacks, which
+// blurs a small icon.
+const int kIconSizes[] = {16, 20, 24, 32, 40, 48, 256};
+
+bool Write(const Canvas& canvas, const std::string& path) {
+    if (skingen::WritePng(canvas, path)) return true;
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -54,11 +87,9 @@ int main(int argc, char** argv) {
     }
     const std::string skinDir = argv[1];
     for (const Picture& picture : SkinPictures()) {
-        const std::string path = skinDir + "/" + picture.name;
-        if (!skingen::WritePng(picture.draw(), path)) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        if (!Write(picture.draw(1), skinDir + "/" + picture.name)) return 1;
+        if (picture.twiceSize && !Write(picture.draw(kTwiceSizeDensity), skinDir + "/" + TwiceSizeName(picture.name)))
             return 1;
-        }
     }
     std::vector<Canvas> icons;
     for (int size : kIconSizes) icons.push_back(skingen::DrawCrest(size));

@@ -17,16 +17,18 @@ Color WithAlpha(Color c, double a) {
 Color Lighten(Color c, double amount) { return MixColor(c, Color{1, 1, 1, c.a}, amount); }
 Color Darken(Color c, double amount) { return MixColor(c, Color{0, 0, 0, c.a}, amount); }
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4, 0.0f) {}
+Canvas::Canvas(int width, int height, int density)
+    : width_(width * density),
+      height_(height * density),
+      density_(density),
+      pixels_(static_cast<size_t>(width_) * height_ * 4, 0.0f) {}
 
 Box Canvas::Clip(Box b) const {
     return {std::max(0, b.left), std::max(0, b.top), std::min(width_, b.right), std::min(height_, b.bottom)};
 }
 
-void Canvas::Blend(int x, int y, Color c, double coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    double a = Clamp01(c.a * coverage);
+void Canvas::Blend(int x, int y, Color c) {
+    double a = Clamp01(c.a);
     if (a <= 0) return;
     float* p = &pixels_[Index(x, y)];
     double keep = 1.0 - a;
@@ -37,6 +39,8 @@ void Canvas::Blend(int x, int y, Color c, double coverage) {
 }
 
 void Canvas::DrawAt(const Canvas& layer, int x, int y) {
+    x *= density_;
+    y *= density_;
     for (int ly = 0; ly < layer.height_; ++ly)
         for (int lx = 0; lx < layer.width_; ++lx) {
             int tx = x + lx, ty = y + ly;
@@ -49,7 +53,7 @@ void Canvas::DrawAt(const Canvas& layer, int x, int y) {
 }
 
 void Canvas::Set(Box box, Color c) {
-    Box b = Clip(box);
+    Box b = Clip(ToPixels(box));
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x) {
             float* p = &pixels_[Index(x, y)];
@@ -86,7 +90,7 @@ std::vector<uint8_t> Canvas::ToRgba8() const {
 }
 
 Canvas Canvas::Downsample(int factor) const {
-    Canvas out(width_ / factor, height_ / factor);
+    Canvas out(width_ / factor, height_ / factor);  // of density 1
     double area = static_cast<double>(factor) * factor;
     for (int y = 0; y < out.height_; ++y)
         for (int x = 0; x < out.width_; ++x)

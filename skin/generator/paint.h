@@ -1,6 +1,12 @@
 // Small procedural painting kit for the skin artwork: a floating-point RGBA
 // canvas with source-over compositing, signed-distance shapes that give
 // anti-aliased edges, gradients and value noise.
+//
+// A canvas has a density: pixels per design pixel. Drawing code works in
+// design pixels (the sizes a layout names) whatever the density; a canvas of
+// density 2 samples every shape twice as finely, with edges anti-aliased
+// over one of its own pixels, and so holds the same picture at twice the
+// resolution (the NAME@2x.png art beside NAME.png).
 #pragma once
 
 #include <algorithm>
@@ -59,30 +65,35 @@ struct Box {
 
 class Canvas {
 public:
-    Canvas(int width, int height);
+    // A canvas of width by height design pixels, each density by density
+    // pixels of the picture.
+    Canvas(int width, int height, int density = 1);
 
+    // Size of the picture in its own pixels (design size times density).
     int Width() const { return width_; }
     int Height() const { return height_; }
+    int Density() const { return density_; }
 
-    // Source-over of a straight colour scaled by coverage onto one pixel.
-    void Blend(int x, int y, Color c, double coverage);
+    // Everything below takes boxes, points and distances in design pixels,
+    // except At, which reads one of the picture's own pixels.
+
     // Calls paint(centre of pixel) for every pixel of the box (cut to the
     // canvas) and blends the colour it returns; its alpha carries coverage.
     template <class PaintFn>
     void Paint(Box box, PaintFn paint) {
-        Box b = Clip(box);
+        Box b = Clip(ToPixels(box));
         for (int y = b.top; y < b.bottom; ++y)
             for (int x = b.left; x < b.right; ++x) {
-                Color c = paint(Vec2{x + 0.5, y + 0.5});
-                if (c.a > 0) Blend(x, y, c, 1.0);
+                Color c = paint(Vec2{(x + 0.5) / density_, (y + 0.5) / density_});
+                if (c.a > 0) Blend(x, y, c);
             }
     }
     // Fills the shape given by a signed distance function with a colour
-    // function, anti-aliased at the edge.
+    // function, anti-aliased over one pixel of the picture at the edge.
     template <class DistanceFn, class ColorFn>
     void Fill(Box box, DistanceFn distance, ColorFn color) {
         Paint(box, [&](Vec2 p) {
-            double cov = Coverage(distance(p));
+            double cov = Coverage(distance(p) * density_);
             if (cov <= 0) return Color{0, 0, 0, 0};
             Color c = color(p);
             c.a *= cov;
@@ -95,17 +106,18 @@ public:
     void Mask(FactorFn factor) {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) {
-                double f = Clamp01(factor(Vec2{x + 0.5, y + 0.5}));
+                double f = Clamp01(factor(Vec2{(x + 0.5) / density_, (y + 0.5) / density_}));
                 float* p = &pixels_[Index(x, y)];
                 for (int k = 0; k < 4; ++k) p[k] = static_cast<float>(p[k] * f);
             }
     }
-    // Source-over of a smaller layer with its top-left corner at (x, y).
+    // Source-over of a smaller layer of the same density with its top-left
+    // corner at (x, y).
     void DrawAt(const Canvas& layer, int x, int y);
     // Replaces the pixels of a box with one straight colour, no blending.
     void Set(Box box, Color c);
 
-    Color At(int x, int y) const;  // straight colour of a pixel
+    Color At(int x, int y) const;  // straight colour of a pixel of the picture
     // 8-bit straight RGBA rows, top-down, as PNG and ICO writers take them.
     std::vector<uint8_t> ToRgba8() const;
     // Box-filtered reduction by an integer factor (for supersampled drawing).
@@ -113,10 +125,16 @@ public:
 
 private:
     size_t Index(int x, int y) const { return (static_cast<size_t>(y) * width_ + x) * 4; }
+    Box ToPixels(Box design) const {
+        return {design.left * density_, design.top * density_, design.right * density_, design.bottom * density_};
+    }
     Box Clip(Box b) const;
+    // Source-over of a straight colour onto one pixel of the picture.
+    void Blend(int x, int y, Color c);
 
     int width_;
     int height_;
+    int density_;
     std::vector<float> pixels_;  // premultiplied r, g, b, a
 };
 

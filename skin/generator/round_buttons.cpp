@@ -35,8 +35,8 @@ Palette PaletteFor(ButtonState state, bool danger) {
 // Draws the round face: soft shadow and glow around it, gold rim, radial
 // gradient face with a highlight at the top, then the symbol.
 template <class Symbol>
-Canvas DrawRoundButton(int width, int height, ButtonState state, bool danger, Symbol symbol) {
-    Canvas c(width, height);
+Canvas DrawRoundButton(int width, int height, int density, ButtonState state, bool danger, Symbol symbol) {
+    Canvas c(width, height, density);
     const Palette pal = PaletteFor(state, danger);
     const double radius = width / 2.0 - 2.0;
     const Vec2 centre{width / 2.0, height / 2.0 - 0.5};
@@ -78,12 +78,12 @@ double CrossSymbol(Vec2 p) {
 
 }  // namespace
 
-Canvas DrawRoundMinimise(ButtonState state) {
-    return DrawRoundButton(kMinimiseWidth, kMinimiseHeight, state, false, BarSymbol);
+Canvas DrawRoundMinimise(ButtonState state, int density) {
+    return DrawRoundButton(kMinimiseWidth, kMinimiseHeight, density, state, false, BarSymbol);
 }
 
-Canvas DrawRoundClose(ButtonState state) {
-    return DrawRoundButton(kCloseWidth, kCloseHeight, state, true, CrossSymbol);
+Canvas DrawRoundClose(ButtonState state, int density) {
+    return DrawRoundButton(kCloseWidth, kCloseHeight, density, state, true, CrossSymbol);
 }
 
 }  // namespace skingen

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/images/fixtures.h"
+#include "toolkit/core/image_variants.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/render_gdi.h"
@@ -389,8 +390,14 @@ TEST_CASE("at a display scale art is drawn from its part resampled once, corners
 
         const tagTImageInfo* image = manager.GetImageEx(L"PlayGameBg.png", nullptr, 0xFFFF00FFu);
         REQUIRE(image != nullptr);
+        // The shipped frame has a twice-size picture, which is drawn from
+        // 150% on: the part is then cut from it, at two image pixels per
+        // design pixel.
+        const int32_t density = image->nDensity;
+        CHECK(density == (UsesTwiceSizeArt(scale) ? 2 : 1));
+        const UIRect whole{0, 0, 126 * density, 101 * density};
         const UISize partSize{scale.Length(126), scale.Length(101)};
-        const tagTImageInfo* part = manager.GetImages().GetScaledPart(*image, UIRect{0, 0, 126, 101}, partSize);
+        const tagTImageInfo* part = manager.GetImages().GetScaledPart(*image, whole, partSize);
         REQUIRE(part != nullptr);
         const std::vector<uint32_t> pixels = PartPixels(*part);
 
@@ -411,21 +418,42 @@ TEST_CASE("at a display scale art is drawn from its part resampled once, corners
         const DWORD gdiBefore = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
         CHECK(DrawOver(canvas, manager, kFrame));
         CHECK(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) == gdiBefore);
-        CHECK(manager.GetImages().GetScaledPart(*image, UIRect{0, 0, 126, 101}, partSize) == part);
+        CHECK(manager.GetImages().GetScaledPart(*image, whole, partSize) == part);
     }
 }
 
 TEST_CASE("at 200% a button cell is its resampled cell, drawn pixel for pixel") {
-    CPaintManagerUI manager;
-    manager.GetImages().SetScale(UIScale(192));
-    CDibCanvas canvas;
-    REQUIRE(canvas.Create(54, 54));
-    CHECK(DrawOver(canvas, manager, L"file='kefubtn.png' source='27,0,54,27'"));
-    const tagTImageInfo* image = manager.GetImageEx(L"kefubtn.png");
-    REQUIRE(image != nullptr);
-    const tagTImageInfo* cell = manager.GetImages().GetScaledPart(*image, UIRect{27, 0, 54, 27}, UISize{54, 54});
-    REQUIRE(cell != nullptr);
-    CHECK(Mismatches(canvas, UIRect{0, 0, 54, 54}, PartPixels(*cell), 54, 0, 0) == 0);
+    // A strip without a twice-size picture has its 1x cell resampled; the
+    // shipped strip's cell is the twice-size picture's own cell, with the
+    // source rectangle doubled.
+    struct Case {
+        const wchar_t* name;
+        int32_t density;
+    };
+    for (const Case& c : {Case{Fixture::kStripWithoutVariant, 1}, Case{L"kefubtn.png", 2}}) {
+        CAPTURE(c.density);
+        CPaintManagerUI manager;
+        manager.GetImages().SetScale(UIScale(192));
+        CDibCanvas canvas;
+        REQUIRE(canvas.Create(54, 54));
+        CHECK(DrawOver(canvas, manager, (L"file='" + std::wstring(c.name) + L"' source='27,0,54,27'").c_str()));
+        const tagTImageInfo* image = manager.GetImageEx(c.name);
+        REQUIRE(image != nullptr);
+        CHECK(image->nDensity == c.density);
+        const int32_t d = c.density;
+        const tagTImageInfo* cell =
+            manager.GetImages().GetScaledPart(*image, UIRect{27 * d, 0, 54 * d, 27 * d}, UISize{54, 54});
+        REQUIRE(cell != nullptr);
+        CHECK(Mismatches(canvas, UIRect{0, 0, 54, 54}, PartPixels(*cell), 54, 0, 0) == 0);
+        if (d == 2) {
+            const PixelImage twice = DecodeSkinImage("kefubtn@2x.png");
+            REQUIRE(twice.width == 162);
+            int mismatches = 0;
+            for (int y = 0; y < 54; ++y)
+                for (int x = 0; x < 54; ++x) mismatches += canvas.GetPixel(x, y) != ImagePixel(twice, 54 + x, y);
+            CHECK(mismatches == 0);
+        }
+    }
 }
 
 TEST_CASE("bitmaps registered by code are drawn as they are at any scale") {

@@ -18,6 +18,7 @@ const wchar_t* const kQuad = L"quad.png";
 const wchar_t* const kRed = L"red.png";
 const wchar_t* const kInFolder = L"art/Dot.png";
 const wchar_t* const kQuadTwice = L"quad@2x.png";
+const wchar_t* const kStripWithoutVariant = L"plain/kefubtn.png";
 
 uint32_t QuadTwicePixel(int x, int y) {
     // Sixteen different opaque colours, row by row.
@@ -121,6 +122,7 @@ void OpenTestPackage() {
     written &= writer.Add(Narrow(Fixture::kQuad), quad, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::kRed), red, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::kInFolder), quad, ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::kStripWithoutVariant), ReadSkinFile("kefubtn.png"), ZipMethod::Stored);
     RgbaPicture quadTwice{4, 4, {}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) quadTwice.argb.push_back(Fixture::QuadTwicePixel(x, y));

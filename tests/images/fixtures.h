@@ -41,6 +41,9 @@ extern const wchar_t* const kQuadTwice;
 uint32_t QuadTwicePixel(int x, int y);
 // kQuad again, stored under a folder as "art/Dot.png".
 extern const wchar_t* const kInFolder;
+// The shipped strip kefubtn.png stored under a folder, as "plain/kefubtn.png",
+// where the package has no twice-size picture beside it.
+extern const wchar_t* const kStripWithoutVariant;
 // Entries of 255 and 256 characters (kRed's bytes).
 std::wstring LongName(size_t length);
 }  // namespace Fixture

@@ -28,11 +28,28 @@ SKIN = os.path.join(REPO, "skin")
 ICON = os.path.join(REPO, "resources", "app.ico")
 GENERATED = None
 
-# The archive order the toolkit's package is defined with.
+# The pictures that also come drawn at twice the size, as NAME@2x.png: the
+# login window's two buttons, the game window's frame and its title bar
+# buttons. The login background has none (its size would break the budget).
+TWICE_SIZE = [
+    "close_h.png", "close_n.png", "close_p.png", "closebtn.png", "kefubtn.png", "maxbtn.png", "minibtn.png",
+    "minimize_h.png", "minimize_n.png", "minimize_p.png", "PlayGameBg.png", "refreshbtn.png",
+]
+
+
+def twice_size_name(name):
+    return name[:-len(".png")] + "@2x.png"
+
+
+# The archive order the toolkit's package is defined with, each twice-size
+# picture right after its 1x picture (the names sorted regardless of case).
 PACKAGE_ORDER = [
-    "close_h.png", "close_n.png", "close_p.png", "closebtn.png", "kefubtn.png", "login.xml", "loginBg.png",
-    "loginWebWnd.xml", "maxbtn.png", "minibtn.png", "minimize_h.png", "minimize_n.png", "minimize_p.png",
-    "PlayGameBg.png", "playGameWindow.xml", "refreshbtn.png",
+    "close_h.png", "close_h@2x.png", "close_n.png", "close_n@2x.png", "close_p.png", "close_p@2x.png",
+    "closebtn.png", "closebtn@2x.png", "kefubtn.png", "kefubtn@2x.png", "login.xml", "loginBg.png",
+    "loginWebWnd.xml", "maxbtn.png", "maxbtn@2x.png", "minibtn.png", "minibtn@2x.png",
+    "minimize_h.png", "minimize_h@2x.png", "minimize_n.png", "minimize_n@2x.png", "minimize_p.png",
+    "minimize_p@2x.png", "PlayGameBg.png", "PlayGameBg@2x.png", "playGameWindow.xml", "refreshbtn.png",
+    "refreshbtn@2x.png",
 ]
 
 BOM = b"\xef\xbb\xbf"
@@ -180,18 +197,27 @@ class PackageTest(unittest.TestCase):
     def test_incompressible_entries_are_stored_blocks_inside_deflate(self):
         # PNG data is compressed already: such entries are still method 8 but
         # begin with a stored block, so inflating them is a plain copy; the
-        # layouts, which deflate shrinks well, keep the best compression.
+        # layouts, which deflate shrinks well, keep the best compression. A
+        # PNG that deflate does shrink by a tenth (the twice-size game frame,
+        # mostly flat colour, whose PNG coding is loose) is deflated too.
         data = read_bytes(self.zip_path)
         with zipfile.ZipFile(self.zip_path) as archive:
             for info in archive.infolist():
                 offset = info.header_offset
                 name_len, extra_len = struct.unpack("<HH", data[offset + 26:offset + 30])
                 first_block_type = (data[offset + 30 + name_len + extra_len] >> 1) & 0x3
-                if info.filename.endswith(".png"):
+                if info.filename.endswith(".png") and not self.deflate_saves_a_tenth(info.filename):
                     self.assertEqual(first_block_type, 0, info.filename)
                 else:
                     self.assertNotEqual(first_block_type, 0, info.filename)
                     self.assertLess(info.compress_size, info.file_size * 0.9, info.filename)
+
+    @staticmethod
+    def deflate_saves_a_tenth(name):
+        # zlib's best compression of a raw deflate stream, as the packer runs it.
+        data = read_bytes(os.path.join(SKIN, name))
+        deflater = zlib.compressobj(9, zlib.DEFLATED, -15)
+        return len(deflater.compress(data) + deflater.flush()) * 10 <= len(data) * 9
 
     def test_packing_twice_gives_identical_bytes(self):
         second = os.path.join(self.temp.name, "again.zip")
@@ -377,27 +403,46 @@ class LayoutContentTest(unittest.TestCase):
                 self.assertEqual(as_tree(root), expected)
 
     def test_every_named_image_is_in_the_package(self):
+        # The layouts name the 1x pictures; the package holds those and the
+        # twice-size pictures of some of them, nothing else.
         images = set()
         for name in EXPECTED_LAYOUTS:
             text = read_bytes(os.path.join(SKIN, name)).decode("utf-8-sig").replace("&apos;", "'")
             images.update(part.split("'")[1] for part in text.split("file=")[1:])
-        self.assertEqual(images, {n for n in PACKAGE_ORDER if n.endswith(".png")})
+        self.assertTrue(set(TWICE_SIZE) <= images)
+        self.assertEqual(images | {twice_size_name(n) for n in TWICE_SIZE},
+                         {n for n in PACKAGE_ORDER if n.endswith(".png")})
 
 
 # ----------------------------------------------------------------- images
 
 
+# The 1x pictures and their sizes.
+SINGLE_SIZES = {
+    "loginBg.png": (1235, 728),
+    "minimize_n.png": (31, 32), "minimize_h.png": (31, 32), "minimize_p.png": (31, 32),
+    "close_n.png": (41, 42), "close_h.png": (41, 42), "close_p.png": (41, 42),
+    "PlayGameBg.png": (126, 101),
+    "kefubtn.png": (81, 27), "refreshbtn.png": (81, 27), "minibtn.png": (81, 27), "maxbtn.png": (81, 27),
+    "closebtn.png": (81, 27),
+}
+
+
 class ImageTest(unittest.TestCase):
-    SIZES = {
-        "loginBg.png": (1235, 728),
-        "minimize_n.png": (31, 32), "minimize_h.png": (31, 32), "minimize_p.png": (31, 32),
-        "close_n.png": (41, 42), "close_h.png": (41, 42), "close_p.png": (41, 42),
-        "PlayGameBg.png": (126, 101),
-        "kefubtn.png": (81, 27), "refreshbtn.png": (81, 27), "minibtn.png": (81, 27), "maxbtn.png": (81, 27),
-        "closebtn.png": (81, 27),
-    }
+    SINGLE_SIZES = SINGLE_SIZES
+    # Every picture of the package and its size: a twice-size picture is
+    # exactly twice as wide and high as its 1x picture.
+    SIZES = dict(SINGLE_SIZES, **{twice_size_name(n): (SINGLE_SIZES[n][0] * 2, SINGLE_SIZES[n][1] * 2)
+                                  for n in TWICE_SIZE})
     STRIPS = ["kefubtn.png", "refreshbtn.png", "minibtn.png", "maxbtn.png", "closebtn.png"]
+    ROUND_BUTTONS = ["minimize_n.png", "minimize_h.png", "minimize_p.png", "close_n.png", "close_h.png", "close_p.png"]
+    # (name suffix, pixels per design pixel) of the 1x and the twice-size pictures.
+    DENSITIES = [(".png", 1), ("@2x.png", 2)]
     images = {}
+
+    @staticmethod
+    def at_density(name, suffix):
+        return name[:-len(".png")] + suffix
 
     @classmethod
     def image(cls, name):
@@ -413,46 +458,66 @@ class ImageTest(unittest.TestCase):
                 self.assertEqual((png.width, png.height), size)
 
     def test_game_frame_transparent_pixels_are_exactly_the_corners(self):
-        png = self.image("PlayGameBg.png")
-        w, h = png.width, png.height
+        # In design pixels: 3, 2 and 1 pixels of the top three rows and 2
+        # and 1 of the bottom two rows at each side; each is a d by d block
+        # of the picture of density d.
+        w, h = self.SINGLE_SIZES["PlayGameBg.png"]
         top = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (0, 2)]
         bottom = [(0, h - 1), (1, h - 1), (0, h - 2)]
         corners = set()
         for x, y in top + bottom:
             corners.update({(x, y), (w - 1 - x, y)})
         self.assertEqual(len(corners), 18)
-        transparent = {(x, y) for y in range(h) for x in range(w) if png.pixel(x, y)[3] == 0}
-        self.assertEqual(transparent, corners)
-        self.assertTrue(all(png.pixel(x, y)[3] == 255 for y in range(h) for x in range(w) if (x, y) not in corners))
+        for suffix, d in self.DENSITIES:
+            with self.subTest(density=d):
+                png = self.image(self.at_density("PlayGameBg.png", suffix))
+                expected = {(x * d + i, y * d + j) for x, y in corners for j in range(d) for i in range(d)}
+                transparent = {(x, y) for y in range(png.height) for x in range(png.width) if png.pixel(x, y)[3] == 0}
+                self.assertEqual(transparent, expected)
+                self.assertTrue(all(png.pixel(x, y)[3] == 255 for y in range(png.height) for x in range(png.width)
+                                    if (x, y) not in expected))
 
     def test_game_frame_rings(self):
         # Outline grey; below the band a light blue line, a dark grey line
-        # and a black centre; the band is blue.
-        png = self.image("PlayGameBg.png")
-        w, h = png.width, png.height
-        grey = png.pixel(w // 2, 0)[:3]
-        self.assertTrue(grey[0] == grey[1] == grey[2] and grey[0] > 60, grey)
-        for x, y in [(w // 2, h - 1), (0, h // 2), (w - 1, h // 2)]:
-            self.assertEqual(png.pixel(x, y)[:3], grey)
-        for x, y in [(1, 60), (w - 2, 60), (w // 2, h - 2), (w // 2, 31)]:
-            r, g, b, _ = png.pixel(x, y)
-            self.assertTrue(b > r + 60 and b > 150, (x, y, r, g, b))
-        for x, y in [(2, 60), (w - 3, 60), (w // 2, h - 3), (w // 2, 32)]:
-            r, g, b, _ = png.pixel(x, y)
-            self.assertTrue(20 < r < 110 and abs(r - b) < 12, (x, y, r, g, b))
-        self.assertEqual(png.pixel(w // 2, 60)[:3], (0, 0, 0))
-        for y in range(1, 31):
-            r, g, b, _ = png.pixel(w // 2, y)
-            self.assertGreater(b, r + 60, y)
+        # and a black centre; the band is blue. Each line is one design
+        # pixel wide: d pixels of the picture of density d, every one of
+        # them the line's colour.
+        w, h = self.SINGLE_SIZES["PlayGameBg.png"]
+        for suffix, d in self.DENSITIES:
+            with self.subTest(density=d):
+                png = self.image(self.at_density("PlayGameBg.png", suffix))
+
+                def design(x, y):
+                    # The d by d pixels of a design pixel, which must agree.
+                    block = {png.pixel(x * d + i, y * d + j) for j in range(d) for i in range(d)}
+                    self.assertEqual(len(block), 1, (x, y, block))
+                    return next(iter(block))
+
+                grey = design(w // 2, 0)[:3]
+                self.assertTrue(grey[0] == grey[1] == grey[2] and grey[0] > 60, grey)
+                for x, y in [(w // 2, h - 1), (0, h // 2), (w - 1, h // 2)]:
+                    self.assertEqual(design(x, y)[:3], grey)
+                for x, y in [(1, 60), (w - 2, 60), (w // 2, h - 2), (w // 2, 31)]:
+                    r, g, b, _ = design(x, y)
+                    self.assertTrue(b > r + 60 and b > 150, (x, y, r, g, b))
+                for x, y in [(2, 60), (w - 3, 60), (w // 2, h - 3), (w // 2, 32)]:
+                    r, g, b, _ = design(x, y)
+                    self.assertTrue(20 < r < 110 and abs(r - b) < 12, (x, y, r, g, b))
+                self.assertEqual(design(w // 2, 60)[:3], (0, 0, 0))
+                for y in range(d, 31 * d):
+                    r, g, b, _ = png.pixel(png.width // 2, y)
+                    self.assertGreater(b, r + 60, y)
 
     def test_button_strips_opaque_with_lighter_hot_and_darker_pushed_cells(self):
         for name in self.STRIPS:
-            with self.subTest(image=name):
-                png = self.image(name)
-                self.assertEqual(set(png.alphas()), {255})
-                normal, hot, pushed = (luminance(png.mean_rgb(c * 27, 0, c * 27 + 27, 27)) for c in range(3))
-                self.assertGreater(hot, normal + 5)
-                self.assertLess(pushed, normal - 5)
+            for suffix, d in self.DENSITIES:
+                with self.subTest(image=name, density=d):
+                    png = self.image(self.at_density(name, suffix))
+                    cell = 27 * d
+                    self.assertEqual(set(png.alphas()), {255})
+                    normal, hot, pushed = (luminance(png.mean_rgb(c * cell, 0, c * cell + cell, cell)) for c in range(3))
+                    self.assertGreater(hot, normal + 5)
+                    self.assertLess(pushed, normal - 5)
 
     def test_button_face_colours(self):
         # (strip, cell, red face): the person on red, the power button red
@@ -462,13 +527,14 @@ class ImageTest(unittest.TestCase):
                  ("closebtn.png", 0, False), ("closebtn.png", 1, True), ("closebtn.png", 2, True),
                  ("refreshbtn.png", 0, False), ("minibtn.png", 0, False), ("maxbtn.png", 0, False)]
         for name, cell, red in cases:
-            with self.subTest(image=name, cell=cell):
-                r, _, b = self.image(name).mean_rgb(cell * 27 + 4, 22, cell * 27 + 23, 24)
-                self.assertEqual(r > b, red, (r, b))
+            for suffix, d in self.DENSITIES:
+                with self.subTest(image=name, cell=cell, density=d):
+                    png = self.image(self.at_density(name, suffix))
+                    r, _, b = png.mean_rgb((cell * 27 + 4) * d, 22 * d, (cell * 27 + 23) * d, 24 * d)
+                    self.assertEqual(r > b, red, (r, b))
 
     def test_round_buttons_soft_edged_on_transparent_surround(self):
-        for name in ["minimize_n.png", "minimize_h.png", "minimize_p.png",
-                     "close_n.png", "close_h.png", "close_p.png"]:
+        for name in self.ROUND_BUTTONS + [twice_size_name(n) for n in self.ROUND_BUTTONS]:
             with self.subTest(image=name):
                 png = self.image(name)
                 w, h = png.width, png.height
@@ -477,6 +543,29 @@ class ImageTest(unittest.TestCase):
                 self.assertEqual(png.pixel(w // 2, h // 2)[3], 255)
                 partial = sum(1 for a in png.alphas() if 0 < a < 255)
                 self.assertGreater(partial, w)
+
+    def test_twice_size_pictures_are_the_same_art_drawn_finer(self):
+        # Reduced to the 1x size (each 2 by 2 block averaged, premultiplied)
+        # a twice-size picture is its 1x picture: the same shapes in the
+        # same places, off by a few levels where an edge falls inside a 1x
+        # pixel. It is drawn at its own resolution, not made by doubling
+        # the 1x pixels: many of its 2 by 2 blocks are not of one colour.
+        for name in TWICE_SIZE:
+            with self.subTest(image=name):
+                single, twice = self.image(name), self.image(twice_size_name(name))
+                difference, mixed = 0.0, 0
+                for y in range(single.height):
+                    for x in range(single.width):
+                        block = [twice.pixel(2 * x + i, 2 * y + j) for j in range(2) for i in range(2)]
+                        mixed += len(set(block)) > 1
+                        reduced = [sum(p[k] * p[3] for p in block) / (4 * 255) for k in range(3)]
+                        reduced.append(sum(p[3] for p in block) / 4)
+                        p = single.pixel(x, y)
+                        expected = [p[k] * p[3] / 255 for k in range(3)] + [p[3]]
+                        difference += max(abs(a - b) for a, b in zip(reduced, expected))
+                pixels = single.width * single.height
+                self.assertLess(difference / pixels, 3.0, "mean difference from the 1x picture")
+                self.assertGreater(mixed / pixels, 0.2, "share of 2 by 2 blocks holding more than one colour")
 
     def test_login_background_outline_and_areas(self):
         png = self.image("loginBg.png")
@@ -525,7 +614,9 @@ class IconTest(unittest.TestCase):
             self.assertEqual(length, 40 + size * size * 4 + mask_stride * size)
             alphas = image[40 + 3:40 + size * size * 4:4]
             self.assertTrue(0 in alphas and 255 in alphas, "icon needs a transparent surround and opaque body")
-        self.assertEqual(sizes, [16, 32, 48, 256])
+        # The small system icon at 100%, 125% and 150%, the large one at 100%
+        # and 125%, the view size and the large image.
+        self.assertEqual(sizes, [16, 20, 24, 32, 40, 48, 256])
 
 
 # ----------------------------------------------------------------- generator

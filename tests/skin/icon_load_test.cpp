@@ -102,7 +102,7 @@ TEST_CASE("icon 103 stores a 32-bit image of each of its sizes") {
     const struct {
         int size;
         bool png;
-    } cases[] = {{16, false}, {32, false}, {48, false}, {256, true}};
+    } cases[] = {{16, false}, {20, false}, {24, false}, {32, false}, {40, false}, {48, false}, {256, true}};
     for (const auto& c : cases) {
         CAPTURE(c.size);
         StoredImage image;

@@ -161,6 +161,18 @@ void Pause(DWORD ms) {
     testsupport::PumpFor(ms);
 }
 
+bool MovePointer(POINT screen) {
+    // Wine moves the pointer only for the process whose window is in the
+    // foreground: a one-pixel window of this process is, for the move.
+    const ScopedWindow mover(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1,
+                                               nullptr, nullptr, nullptr, nullptr));
+    if (!mover) return false;
+    ::SetForegroundWindow(mover.Get());
+    Pause(100);
+    POINT now = {};
+    return ::SetCursorPos(screen.x, screen.y) && ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+}
+
 size_t Pixels::CountOtherThan(uint32_t colour) const {
     size_t count = 0;
     for (uint32_t pixel : data) count += pixel != colour ? 1 : 0;

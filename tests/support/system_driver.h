@@ -66,6 +66,11 @@ RECT ClientRectOnScreen(HWND window);
 // Lets time pass while this thread keeps pumping its own messages.
 void Pause(DWORD ms);
 
+// Moves the mouse pointer to a point of the screen, as a player's hand
+// would: the window under it gets its mouse moves from the system. False
+// when the pointer did not get there.
+bool MovePointer(POINT screen);
+
 // Pixels of a rectangle, row by row from the top, each 0x00RRGGBB.
 struct Pixels {
     int width = 0;

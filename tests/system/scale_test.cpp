@@ -1,16 +1,13 @@
 // The real shell on a display of another DPI: its windows, hit areas and
 // controls at the shipped 96-DPI geometry scaled, or scaled down to fit the
-// screen. Run through cmake/dpi-run.sh, which gives the Wine prefix its DPI
-// and a virtual screen of its own; MC_SCALE_DPI is that DPI and
-// MC_SCALE_EXPECTED_DPI the scale the shell should settle on (the DPI, or
-// less where the login window would not fit).
+// screen. Run through cmake/dpi-run.sh (tests/support/dpi_run.h).
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/dpi_run.h"
 #include "tests/support/started_shell.h"
 #include "tests/support/system_driver.h"
 #include "toolkit/core/display_scale.h"
@@ -33,34 +30,6 @@ constexpr int32_t kButtonWidth = 27;
 constexpr int32_t kButtonGroupWidth = 135;
 const UIRect kTitleLabel{30, 0, 330, 32};
 constexpr int32_t kBrowserInset = 2;
-
-int EnvNumber(const char* name) {
-    const char* value = std::getenv(name);
-    REQUIRE_MESSAGE(value != nullptr, name, " must be set (the test runs through cmake/dpi-run.sh)");
-    return std::atoi(value);
-}
-
-// This process sees the display as the shell does: aware of its DPI.
-void BecomeDpiAware() {
-    using SetProcessDpiAwareProc = BOOL(WINAPI*)();
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    const auto setAware = reinterpret_cast<SetProcessDpiAwareProc>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "SetProcessDPIAware")));
-    const bool found = setAware != nullptr;
-    REQUIRE(found);
-    setAware();
-}
-
-struct Display {
-    int dpi = 0;
-    UIScale scale;
-
-    Display() {
-        BecomeDpiAware();
-        dpi = EnvNumber("MC_SCALE_DPI");
-        scale = UIScale(EnvNumber("MC_SCALE_EXPECTED_DPI"));
-    }
-};
 
 UISize WorkArea() {
     RECT work = {};
@@ -97,14 +66,14 @@ void EndShell(StartedShell& shell) {
 }  // namespace
 
 TEST_CASE("the prefix's DPI reaches programs, and the shell's scale follows the fit rule") {
-    const Display display;
+    const DpiRun display;
     const ScopedWindowDC screen(nullptr);
     CHECK(::GetDeviceCaps(screen.Get(), LOGPIXELSX) == display.dpi);
     CHECK(FitScale(display.dpi, kLoginFrameSize, WorkArea()) == display.scale);
 }
 
 TEST_CASE("the login window, its frame and its two buttons at the display scale") {
-    const Display display;
+    const DpiRun display;
     const UIScale& s = display.scale;
     StartedShell shell(kShell);
 
@@ -141,7 +110,7 @@ TEST_CASE("the login window, its frame and its two buttons at the display scale"
 }
 
 TEST_CASE("the game window's title bar, label, buttons and browser at the display scale") {
-    const Display display;
+    const DpiRun display;
     const UIScale& s = display.scale;
     StartedShell shell(kShell, false);
     REQUIRE(WaitStandIn(shell.frame) != nullptr);
