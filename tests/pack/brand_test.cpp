@@ -562,30 +562,35 @@ TEST_CASE("skin and brand --skin refuse a link whose target lies outside the ski
 #endif
 
 TEST_CASE("twice-size art: refused by skin and brand --skin unless it is exactly twice its listed 1x picture") {
+    // A picture extra.png of 10 by 6 and its variant extra@2x.png, added to
+    // the skin folder and its package.txt.
     struct Case {
         const char* name;
-        const char* entry;   // added to the skin folder and its package.txt
-        std::function<Bytes()> picture;
+        bool withSingle;   // extra.png is there and listed
+        Bytes twice;
         std::vector<std::string> reasons;   // empty: accepted
     };
     const Case cases[] = {
-        {"twice the size of close_n.png (41 by 42)", "close_n@2x.png", [] { return BlackPng(82, 84); }, {}},
-        {"one pixel too wide", "close_n@2x.png", [] { return BlackPng(83, 84); },
-         {"close_n@2x.png is 83 by 84 pixels, not twice close_n.png (41 by 42)", "exactly 82 by 84"}},
-        {"the same size as its 1x picture", "close_n@2x.png", [] { return BlackPng(41, 42); },
-         {"close_n@2x.png is 41 by 42 pixels, not twice close_n.png (41 by 42)"}},
-        {"no 1x picture beside it", "orphan@2x.png", [] { return BlackPng(8, 8); },
-         {"orphan@2x.png is twice-size art for orphan.png, which the package does not hold", "list orphan.png"}},
-        {"not a picture", "close_n@2x.png", [] { return Bytes{'G', 'I', 'F'}; },
-         {"close_n@2x.png is not a PNG image the shell reads"}},
+        {"exactly twice the size", true, BlackPng(20, 12), {}},
+        {"one pixel too wide", true, BlackPng(21, 12),
+         {"extra@2x.png is 21 by 12 pixels, not twice extra.png (10 by 6)", "exactly 20 by 12"}},
+        {"the same size as its 1x picture", true, BlackPng(10, 6),
+         {"extra@2x.png is 10 by 6 pixels, not twice extra.png (10 by 6)"}},
+        {"no 1x picture beside it", false, BlackPng(20, 12),
+         {"extra@2x.png is twice-size art for extra.png, which the package does not hold", "list extra.png"}},
+        {"not a picture", true, Bytes{'G', 'I', 'F'}, {"extra@2x.png is not a PNG image the shell reads"}},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
         CAPTURE(name);
         Inputs in;
-        REQUIRE(WriteFileBytes(in.SkinFile(c.entry), c.picture()));
-        REQUIRE(WriteFileText(in.SkinFile("package.txt"),
-                              ReadFileText(in.SkinFile("package.txt")) + c.entry + "\n"));
+        std::string listed = ReadFileText(in.SkinFile("package.txt"));
+        if (c.withSingle) {
+            REQUIRE(WriteFileBytes(in.SkinFile("extra.png"), BlackPng(10, 6)));
+            listed += "extra.png\n";
+        }
+        REQUIRE(WriteFileBytes(in.SkinFile("extra@2x.png"), c.twice));
+        REQUIRE(WriteFileText(in.SkinFile("package.txt"), listed + "extra@2x.png\n"));
         const std::string package = in.dir / "skin.zip";
         const Run skin = Pack({"skin", in.skin, "-o", package});
         const Run brand = Pack(in.Everything());
@@ -601,10 +606,16 @@ TEST_CASE("twice-size art: refused by skin and brand --skin unless it is exactly
         CHECK(fs::exists(package) == c.reasons.empty());
         CHECK(fs::exists(in.output) == c.reasons.empty());
         if (!c.reasons.empty()) continue;
-        // show marks the variant beside its 1x picture.
+        // show marks each variant with the picture it stands beside.
         const Run show = Pack({"show", in.output});
         CHECK(show.exit == PackExit::Ok);
-        CHECK(show.out.find("  close_n@2x.png: ") != std::string::npos);
+        CHECK(show.out.find("\n  extra@2x.png: ") != std::string::npos);
+        CHECK(show.out.find(" bytes, twice-size art for extra.png\n") != std::string::npos);
         CHECK(show.out.find(" bytes, twice-size art for close_n.png\n") != std::string::npos);
+        // The 1x picture itself is not marked.
+        const size_t single = show.out.find("\n  extra.png: ");
+        REQUIRE(single != std::string::npos);
+        CHECK(show.out.substr(single + 1, show.out.find('\n', single + 1) - single - 1).find("twice-size") ==
+              std::string::npos);
     }
 }

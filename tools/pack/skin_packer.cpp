@@ -77,8 +77,8 @@ std::string TwiceSizeProblem(const std::string& order, const std::string& twice,
     RgbaImage twiceImage, singleImage;
     if (DecodeRgba(twiceBytes.data(), twiceBytes.size(), twiceImage) != ImageStatus::Ok)
         return order + ": " + twice + " is not a PNG image the shell reads";
-    if (DecodeRgba(found->second.data(), found->second.size(), singleImage) != ImageStatus::Ok)
-        return order + ": " + single + ", the 1x picture of " + twice + ", is not a PNG image the shell reads";
+    // A 1x picture that does not decode is the layouts' check to report.
+    if (DecodeRgba(found->second.data(), found->second.size(), singleImage) != ImageStatus::Ok) return std::string();
     if (twiceImage.width != singleImage.width * 2 || twiceImage.height != singleImage.height * 2) {
         return order + ": " + twice + " is " + SizeText(twiceImage) + " pixels, not twice " + single + " (" +
                SizeText(singleImage) + "); draw it at exactly " + std::to_string(singleImage.width * 2) + " by " +
