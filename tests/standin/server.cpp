@@ -41,6 +41,14 @@ class ScriptedBrowser : public FakeBrowser {
 public:
     static bool RegisterWindowClass();
 
+    // Recorded as the fake does; the window shows the zoom asked for at once,
+    // as a page renders anew.
+    STDMETHODIMP ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override {
+        const HRESULT result = FakeBrowser::ExecWB(command, option, in, out);
+        if (InPlaceWindow() != nullptr) ::InvalidateRect(InPlaceWindow(), nullptr, FALSE);
+        return result;
+    }
+
 protected:
     HWND CreateInPlaceWindow(HWND parent, const RECT& rect) override {
         if (!RegisterWindowClass()) return nullptr;
