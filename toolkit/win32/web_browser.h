@@ -49,9 +49,10 @@ public:
     // The page zoom at which the page is shown at the display's scale and
     // fits the control without scroll bars; every browser starts at it.
     static constexpr int kNormalZoom = 100;
-    // The player's zoom, in percent of the display's scale. A change asks the page at once to
-    // render at RenderPercent, and lets the page scroll while it is above
-    // 100; every DocumentComplete of the top document asks again.
+    // The player's zoom, in percent of the display's scale. A change asks
+    // the page at once to render at RenderPercent, and lets the page scroll
+    // while it is above 100; every DocumentComplete of the top document
+    // asks again.
     void SetPageZoom(int percent);
     int GetPageZoom() const { return m_pageZoom; }
     // What the page is asked to render at: the display scale's percentage
