@@ -44,6 +44,7 @@ CUIString DocumentTitle(IWebBrowser2* browser) {
 CMircroClientPlayFrame::CMircroClientPlayFrame() = default;
 
 CMircroClientPlayFrame::~CMircroClientPlayFrame() {
+    UIMessageLoop::RemoveInputPreview(this);
     // The icon leaves the notification area before its image is destroyed.
     m_trayIcon.RemoveIcon();
 }
@@ -61,6 +62,7 @@ void CMircroClientPlayFrame::InitWindow() {
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
         m_pWebBrowser->SetWebBrowserEventHandler(this);
     }
+    UIMessageLoop::AddInputPreview(this);
     m_pMaxBtn = m_pm.FindControl(L"maxbtn");
     m_pRestoreBtn = m_pm.FindControl(L"restorebtn");
 
@@ -130,6 +132,12 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
         default:
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
     }
+}
+
+bool CMircroClientPlayFrame::PreviewInput(const MSG& msg) {
+    const PlayerZoom::Input input = m_zoom.Take(msg);
+    if (input == PlayerZoom::Input::Changed && m_pWebBrowser != nullptr) m_pWebBrowser->SetPageZoom(m_zoom.Percent());
+    return input != PlayerZoom::Input::Other;
 }
 
 void CMircroClientPlayFrame::ShowIfHidden() {

@@ -1,13 +1,17 @@
 // The game window: a resizable skinned window with its own title bar (logo,
 // title label, six buttons), the game's browser below it and the
 // notification-area icon. Every way of closing it asks first; a confirmed
-// exit closes the hidden login window, which ends the program.
+// exit closes the hidden login window, which ends the program. The player
+// zooms the game page with Ctrl and the wheel or the zoom keys, which the
+// window takes before the page sees them.
 #pragma once
 
 #include "skin/layout_names.h"
+#include "toolkit/win32/message_loop.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/player_zoom.h"
 #include "windows/shell_window.h"
 #include "windows/tray_icon.h"
 
@@ -16,7 +20,7 @@ class CWebBrowserUI;
 
 // "Mircro" is the spelling the shell's design gives this class and the login
 // page frame's; it is kept on purpose.
-class CMircroClientPlayFrame : public WindowImplBase, public CWebBrowserEventHandler {
+class CMircroClientPlayFrame : public WindowImplBase, public CWebBrowserEventHandler, private IInputPreview {
 public:
     CMircroClientPlayFrame();
 
@@ -43,14 +47,21 @@ public:
     void ConfirmExit();
     // The icon shown in the notification area; owned by this window.
     HICON GetTrayIconImage() const { return m_trayIconImage.Get(); }
+    // The player's zoom of the game page, in percent (100 at the start).
+    int GetPlayerZoom() const { return m_zoom.Percent(); }
 
 private:
+    // IInputPreview: the zoom gestures meant for this window or its page.
+    HWND GetPreviewWindow() const override { return m_hWnd; }
+    bool PreviewInput(const MSG& msg) override;
+
     void ShowIfHidden();
     void OpenTrayMenu();
     void OpenCustomerService();
     void ExitConfirmed();
 
     CWebBrowserUI* m_pWebBrowser = nullptr;
+    PlayerZoom m_zoom;
     // Declared before the record that shows it: destroyed after it.
     ScopedIcon m_trayIconImage;
     CTrayIcon m_trayIcon;

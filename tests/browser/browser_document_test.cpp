@@ -4,6 +4,7 @@
 
 #include "tests/browser/browser_fixture.h"
 #include "tests/support/fake_browser.h"
+#include "toolkit/win32/system_scale.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ public:
     CWebBrowserUI* browser = nullptr;
     bool uiHandlerSetFirst = false;
     std::wstring title;
+};
+
+// The process's display scale for the length of a scope: windows made
+// meanwhile lay out, and their pages render, at `dpi`.
+class SystemScaleAt {
+public:
+    explicit SystemScaleAt(int dpi) : m_old(SystemScale::Get()) { SystemScale::Set(UIScale(dpi)); }
+    ~SystemScaleAt() { SystemScale::Set(m_old); }
+    SystemScaleAt(const SystemScaleAt&) = delete;
+    SystemScaleAt& operator=(const SystemScaleAt&) = delete;
+
+private:
+    UIScale m_old;
 };
 
 struct FakeHostedBrowser {
@@ -77,7 +91,7 @@ TEST_CASE("NavigateComplete2 makes the site the document's UI handler before the
     DOCHOSTUIINFO info{};
     info.cbSize = sizeof(info);
     CHECK(uiHandler->GetHostInfo(&info) == S_OK);
-    CHECK(info.dwFlags == (DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO));
+    CHECK(info.dwFlags == (DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_DPI_AWARE));
 }
 
 TEST_CASE("NavigateComplete2 without a document still reaches the handler") {
@@ -101,6 +115,124 @@ TEST_CASE("DocumentComplete makes the page fill the control without scroll bars 
     CHECK(document->Body()->Style()->border == L"none");
     CHECK(document->Body()->Style()->borderStyle == L"none");
     CHECK(b.handler.completed.empty());  // DocumentComplete has no slot
+}
+
+namespace {
+
+// The optical zoom asked of the page, as the browser is given it.
+FakeExecCommand OpticalZoom(LONG percent) {
+    return FakeExecCommand{OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, VT_I4, percent};
+}
+
+// The body's scroll attribute and overflow style, "scroll/overflow".
+std::wstring Scrolling(const FakeDocument* document) {
+    return document->Body()->scroll + L"/" + document->Body()->Style()->overflow;
+}
+
+}  // namespace
+
+TEST_CASE("the browser is told at once that its host renders pages at the zoom it asks for") {
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    // Asked when the site is set, before the browser is activated.
+    CHECK(b.Fake()->hostFlags ==
+          std::vector<DWORD>{DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_DPI_AWARE});
+}
+
+TEST_CASE("each DocumentComplete of the top document asks for the display's scale times the page zoom") {
+    struct Case {
+        int dpi;
+        int zoom;
+        LONG percent;
+    };
+    const Case cases[] = {
+        {96, 100, 100}, {144, 100, 150}, {192, 100, 200}, {144, 110, 165}, {144, 50, 75},
+        {144, 300, 450}, {120, 110, 138},   // 125% times 110%, 137.5 rounded half up
+        {124, 100, 129},                    // the scale a screen too small for 144 DPI settles on
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.dpi);
+        CAPTURE(c.zoom);
+        const SystemScaleAt scale(c.dpi);
+        FakeHostedBrowser b;
+        REQUIRE(b.Fake() != nullptr);
+        b.browser->SetPageZoom(c.zoom);
+        CHECK(b.browser->RenderPercent() == c.percent);
+        b.Fake()->commands.clear();   // what the zoom change asked at once
+
+        b.Fake()->CompleteNavigation(L"Game");
+        CHECK(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(c.percent)});
+        b.Fake()->CompleteNavigation(L"Next");
+        CHECK(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(c.percent), OpticalZoom(c.percent)});
+    }
+}
+
+TEST_CASE("a frame's DocumentComplete leaves the zoom to the top document") {
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    b.Fake()->SetDocument(new FakeDocument(L""));
+    const ScopedComPtr<IOleObject> frame(new FakeBrowser);
+    const ScopedComQIPtr<IDispatch> frameBrowser(frame.Get());
+    REQUIRE(frameBrowser);
+
+    b.Fake()->FireDocumentComplete(kPage, frameBrowser.Get());
+    CHECK(b.Fake()->commands.empty());
+    // The page still fills the control.
+    CHECK(Scrolling(b.Fake()->Document()) == L"no/hidden");
+
+    b.Fake()->FireDocumentComplete(kPage);
+    CHECK(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(100)});
+}
+
+TEST_CASE("a page zoom change asks the page at once, and lets it scroll only above 100%") {
+    const SystemScaleAt scale(144);
+    FakeHostedBrowser b;
+    REQUIRE(b.Fake() != nullptr);
+    b.Fake()->CompleteNavigation(L"Game");
+    REQUIRE(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(150)});
+    b.Fake()->commands.clear();
+
+    struct Step {
+        int zoom;
+        const wchar_t* scrolling;          // the body's scroll and overflow afterwards
+        std::vector<FakeExecCommand> asked;
+    };
+    const Step steps[] = {
+        {110, L"auto/auto", {OpticalZoom(165)}},
+        {120, L"auto/auto", {OpticalZoom(180)}},
+        {120, L"auto/auto", {}},            // no change, nothing asked
+        {100, L"no/hidden", {OpticalZoom(150)}},
+        {90, L"no/hidden", {OpticalZoom(135)}},
+        {300, L"auto/auto", {OpticalZoom(450)}},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.zoom);
+        b.browser->SetPageZoom(step.zoom);
+        CHECK(b.browser->GetPageZoom() == step.zoom);
+        CHECK(b.Fake()->commands == step.asked);
+        CHECK(Scrolling(b.Fake()->Document()) == step.scrolling);
+        b.Fake()->commands.clear();
+    }
+
+    // A new page at a zoom above 100% scrolls from the start, without a border.
+    b.Fake()->CompleteNavigation(L"Next");
+    CHECK(Scrolling(b.Fake()->Document()) == L"auto/auto");
+    CHECK(b.Fake()->Document()->Body()->Style()->border == L"none");
+    CHECK(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(450)});
+}
+
+TEST_CASE("a page zoom set before the browser exists is asked for at its first DocumentComplete") {
+    FakeBrowserClass fakes;
+    TestHostWindow window;
+    auto browser = MakeBrowser(window, {});
+    browser->SetPageZoom(120);
+    browser->SetPos(kRect);
+    FakeBrowser* fake = fakes.Last();
+    REQUIRE(fake != nullptr);
+    CHECK(fake->commands.empty());
+    fake->CompleteNavigation(L"Game");
+    CHECK(fake->commands == std::vector<FakeExecCommand>{OpticalZoom(120)});
+    CHECK(Scrolling(fake->Document()) == L"auto/auto");
 }
 
 TEST_CASE("Refresh2 hands its level to the created browser") {

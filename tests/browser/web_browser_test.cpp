@@ -395,7 +395,7 @@ TEST_CASE("the site answers host info itself and hands the other host questions 
     info.cbSize = sizeof(info);
     info.dwFlags = DOCHOSTUIFLAG_DIALOG;
     CHECK(host->GetHostInfo(&info) == S_OK);
-    CHECK(info.dwFlags == (DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO));
+    CHECK(info.dwFlags == (DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_DPI_AWARE));
     CHECK(b.handler.hostInfoCalls == 0);
 
     const HRESULT answers[] = {S_OK, S_FALSE};

@@ -4,13 +4,18 @@
 // Registered under the WebBrowser class in a Wine prefix of its own
 // (cmake/standin-prefix.sh), it lets the system tests drive the real,
 // unchanged shell through what a page does: navigate, complete a navigation
-// with a titled document, and have the calls the shell made read back.
+// with a titled document, and have the calls the shell made read back, with
+// the keys and wheel turns that reached the page.
 //
-// The window paints the location and the document title, so that a
-// screenshot shows which page the stand-in is on.
+// The window paints the location, the document title, the zoom the page was
+// last asked for (its text drawn at that zoom) and the body's scrolling, so
+// that a screenshot shows which page the stand-in is on and how the shell
+// asked it to render. Like a page, it takes the focus when clicked.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_browser.h"
 #include "toolkit/win32/scoped_win.h"
@@ -23,6 +28,7 @@ constexpr CLSID kWebBrowserClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x0
 constexpr COLORREF kPageColour = RGB(0xF4, 0xF1, 0xE8);
 constexpr COLORREF kTextColour = RGB(0x30, 0x30, 0x30);
 constexpr int kTextMargin = 12;
+constexpr int kNormalZoom = 100;
 
 HMODULE g_module = nullptr;
 
@@ -34,6 +40,14 @@ std::wstring Argument(const COPYDATASTRUCT& data) {
 class ScriptedBrowser : public FakeBrowser {
 public:
     static bool RegisterWindowClass();
+
+    // Recorded as the fake does; the window shows the zoom asked for at once,
+    // as a page renders anew.
+    STDMETHODIMP ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override {
+        const HRESULT result = FakeBrowser::ExecWB(command, option, in, out);
+        if (InPlaceWindow() != nullptr) ::InvalidateRect(InPlaceWindow(), nullptr, FALSE);
+        return result;
+    }
 
 protected:
     HWND CreateInPlaceWindow(HWND parent, const RECT& rect) override {
@@ -47,8 +61,18 @@ private:
     LRESULT OnCommand(HWND reply, const COPYDATASTRUCT& data);
     void Paint(HWND window);
     std::wstring CallsText() const;
+    // The optical zoom the page was last asked for, 100 before any.
+    LONG LastZoom() const;
+    // The body's scroll attribute and overflow style, "" for what the
+    // current document's body has not been given (or without a document).
+    std::wstring BodyScroll() const;
+    std::wstring BodyOverflow() const;
 
     std::wstring m_title;
+    // What reached the page's window: key presses (virtual-key codes) and
+    // wheel turns (deltas), in order.
+    std::vector<WPARAM> m_keys;
+    std::vector<short> m_wheelTurns;
 };
 
 bool ScriptedBrowser::RegisterWindowClass() {
@@ -79,6 +103,12 @@ LRESULT CALLBACK ScriptedBrowser::WindowProc(HWND window, UINT msg, WPARAM wPara
             }
             case WM_ERASEBKGND: return 1;
             case WM_PAINT: browser->Paint(window); return 0;
+            case WM_LBUTTONDOWN: ::SetFocus(window); return 0;
+            case WM_KEYDOWN: browser->m_keys.push_back(wParam); return 0;
+            case WM_MOUSEWHEEL:
+                browser->m_wheelTurns.push_back(GET_WHEEL_DELTA_WPARAM(wParam));
+                ::InvalidateRect(window, nullptr, FALSE);
+                return 0;
             default: break;
         }
     }
@@ -124,7 +154,33 @@ std::wstring ScriptedBrowser::CallsText() const {
     for (const std::wstring& address : navigations) text += L"Navigate2 " + address + L"\n";
     for (LONG level : refreshLevels) text += L"Refresh2 " + std::to_wstring(level) + L"\n";
     for (const std::wstring& address : cancelled) text += L"cancelled " + address + L"\n";
+    for (DWORD flags : hostFlags) {
+        wchar_t hex[16] = {};
+        std::swprintf(hex, 16, L"0x%08lX", static_cast<unsigned long>(flags));
+        text += L"HostInfo " + std::wstring(hex) + L"\n";
+    }
+    for (const FakeExecCommand& command : commands) {
+        text += L"ExecWB " + std::to_wstring(command.command) + L" " + std::to_wstring(command.value) + L"\n";
+    }
+    if (Document() != nullptr) text += L"scroll " + BodyScroll() + L"\noverflow " + BodyOverflow() + L"\n";
+    for (WPARAM key : m_keys) text += L"key " + std::to_wstring(key) + L"\n";
+    for (short delta : m_wheelTurns) text += L"wheel " + std::to_wstring(delta) + L"\n";
     return text;
+}
+
+LONG ScriptedBrowser::LastZoom() const {
+    for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
+        if (it->command == OLECMDID_OPTICAL_ZOOM) return it->value;
+    }
+    return kNormalZoom;
+}
+
+std::wstring ScriptedBrowser::BodyScroll() const {
+    return Document() != nullptr ? Document()->Body()->scroll : std::wstring();
+}
+
+std::wstring ScriptedBrowser::BodyOverflow() const {
+    return Document() != nullptr ? Document()->Body()->Style()->overflow : std::wstring();
 }
 
 void ScriptedBrowser::Paint(HWND window) {
@@ -134,11 +190,19 @@ void ScriptedBrowser::Paint(HWND window) {
     ::GetClientRect(window, &client);
     const ScopedBrush background(::CreateSolidBrush(kPageColour));
     ::FillRect(dc, &client, static_cast<HBRUSH>(background.Get()));
+    const LONG zoom = LastZoom();
     const std::wstring text = L"Stand-in browser\n\nAddress: " + Location() + L"\nDocument title: " +
-                              (m_title.empty() ? std::wstring(L"(none)") : m_title);
+                              (m_title.empty() ? std::wstring(L"(none)") : m_title) + L"\nZoom asked: " +
+                              std::to_wstring(zoom) + L"%\nBody: scroll " + BodyScroll() + L", overflow " +
+                              BodyOverflow() + L"\nWheel turns seen: " + std::to_wstring(m_wheelTurns.size());
     RECT area = client;
     ::InflateRect(&area, -kTextMargin, -kTextMargin);
-    const HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    // The text at the zoom the page was asked for, as a page would render.
+    LOGFONTW font = {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = ::MulDiv(font.lfHeight, zoom, kNormalZoom);
+    const ScopedFont zoomed(::CreateFontIndirectW(&font));
+    const HGDIOBJ oldFont = ::SelectObject(dc, zoomed ? zoomed.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, kTextColour);
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);

@@ -112,6 +112,10 @@ STDMETHODIMP FakeBrowser::SetClientSite(IOleClientSite* site) {
     if (site) site->AddRef();
     if (m_site) m_site->Release();
     m_site = site;
+    const ScopedComQIPtr<IDocHostUIHandler> host(site);
+    DOCHOSTUIINFO info = {};
+    info.cbSize = sizeof(info);
+    if (host && SUCCEEDED(host->GetHostInfo(&info))) hostFlags.push_back(info.dwFlags);
     return S_OK;
 }
 
@@ -193,6 +197,16 @@ STDMETHODIMP FakeBrowser::Refresh2(VARIANT* level) {
     return S_OK;
 }
 
+STDMETHODIMP FakeBrowser::ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT*) {
+    FakeExecCommand call{command, option, in ? V_VT(in) : static_cast<VARTYPE>(VT_EMPTY), 0};
+    VARIANT value;
+    VariantInit(&value);
+    if (in && SUCCEEDED(VariantChangeType(&value, in, 0, VT_I4))) call.value = V_I4(&value);
+    VariantClear(&value);
+    commands.push_back(call);
+    return S_OK;
+}
+
 STDMETHODIMP FakeBrowser::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
     if (!point) return E_POINTER;
     *point = nullptr;
@@ -248,12 +262,12 @@ void FakeBrowser::FireNavigateComplete2(const wchar_t* url) {
     VariantClear(&address);
 }
 
-void FakeBrowser::FireDocumentComplete(const wchar_t* url) {
+void FakeBrowser::FireDocumentComplete(const wchar_t* url, IDispatch* frame) {
     VARIANT address;
     VariantInit(&address);
     V_VT(&address) = VT_BSTR;
     V_BSTR(&address) = SysAllocString(url);
-    VARIANT args[] = {MakeVariantRef(&address), MakeDispatch(static_cast<IWebBrowser2*>(this))};
+    VARIANT args[] = {MakeVariantRef(&address), MakeDispatch(frame ? frame : static_cast<IWebBrowser2*>(this))};
     Fire(DISPID_DOCUMENTCOMPLETE, args, 2);
     VariantClear(&address);
 }

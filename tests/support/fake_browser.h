@@ -4,9 +4,10 @@
 //
 // While a FakeBrowserClass object lives, every creation of the WebBrowser
 // class in this process makes a FakeBrowser instead. The fake activates in
-// place as a plain child window, records its navigations, refreshes and the
-// navigations its sinks cancelled, keeps the event sinks it is given, and
-// raises events on them when a test asks:
+// place as a plain child window, asks its client site for the document host
+// flags as the browser does, records its navigations, refreshes, ExecWB
+// commands and the navigations its sinks cancelled, keeps the event sinks
+// it is given, and raises events on them when a test asks:
 //
 //     FakeBrowserClass fakes;
 //     ... create the window whose layout holds the browser, let it lay out ...
@@ -105,6 +106,17 @@ private:
     LONG m_refs = 1;
 };
 
+// One ExecWB call as the browser was given it.
+struct FakeExecCommand {
+    OLECMDID command;
+    OLECMDEXECOPT option;
+    VARTYPE type;   // of the input value; VT_EMPTY without one
+    LONG value;     // the input value when it is a number, else 0
+    bool operator==(const FakeExecCommand& other) const {
+        return command == other.command && option == other.option && type == other.type && value == other.value;
+    }
+};
+
 class FakeBrowser : public StubOleObject,
                     public StubOleInPlaceObject,
                     public StubWebBrowser2,
@@ -115,7 +127,8 @@ public:
     explicit FakeBrowser(bool browserInterface = true) : m_browserInterface(browserInterface) {}
     FAKE_COM_IUNKNOWN
 
-    // IOleObject
+    // IOleObject. A client site that is a document host is asked for its
+    // flags (IDocHostUIHandler::GetHostInfo), which are recorded.
     STDMETHODIMP SetClientSite(IOleClientSite* site) override;
     STDMETHODIMP GetClientSite(IOleClientSite** site) override;
     STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) override;
@@ -133,6 +146,8 @@ public:
     STDMETHODIMP Navigate2(VARIANT* url, VARIANT* flags, VARIANT* frame, VARIANT* postData,
                            VARIANT* headers) override;
     STDMETHODIMP Refresh2(VARIANT* level) override;
+    // Recorded; S_OK.
+    STDMETHODIMP ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override;
     // IConnectionPointContainer and IConnectionPoint: any number of sinks.
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
     STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
@@ -142,7 +157,8 @@ public:
     void SetDocument(FakeDocument* document);
     // Raise the events on the connected sinks, as the browser does.
     void FireNavigateComplete2(const wchar_t* url);
-    void FireDocumentComplete(const wchar_t* url);
+    // `frame` null: the top document completed; else a frame's browser.
+    void FireDocumentComplete(const wchar_t* url, IDispatch* frame = nullptr);
     // A navigation the page makes (or Navigate2 asks for): raises
     // BeforeNavigate2 and returns true when a sink cancelled it, which is
     // recorded in `cancelled`. One that goes on becomes the location.
@@ -159,9 +175,14 @@ public:
     IOleClientSite* ClientSite() const;
     // The address of the last navigation that went on, "" before any.
     const std::wstring& Location() const { return m_location; }
+    // The current document, null before the first; borrowed.
+    FakeDocument* Document() const { return m_document; }
 
     std::vector<std::wstring> navigations;
     std::vector<LONG> refreshLevels;
+    std::vector<FakeExecCommand> commands;
+    // The host flags of each client site that answered GetHostInfo, in order.
+    std::vector<DWORD> hostFlags;
     // Addresses whose BeforeNavigate2 a sink cancelled, in order.
     std::vector<std::wstring> cancelled;
 

@@ -113,6 +113,21 @@ Calls ParseCalls(const std::wstring& text) {
             calls.refresh2.push_back(std::wcstol(rest.c_str(), nullptr, 10));
         } else if (Field(line, L"cancelled", rest)) {
             calls.cancelled.push_back(rest);
+        } else if (Field(line, L"HostInfo", rest)) {
+            calls.hostFlags.push_back(static_cast<long>(std::wcstoul(rest.c_str(), nullptr, 16)));
+        } else if (Field(line, L"ExecWB", rest)) {
+            wchar_t* value = nullptr;
+            const long command = std::wcstol(rest.c_str(), &value, 10);
+            calls.execWB.push_back(ExecWB{command, std::wcstol(value, nullptr, 10)});
+        } else if (Field(line, L"scroll", rest)) {
+            calls.hasDocument = true;
+            calls.scroll = rest;
+        } else if (Field(line, L"overflow", rest)) {
+            calls.overflow = rest;
+        } else if (Field(line, L"key", rest)) {
+            calls.keys.push_back(std::wcstol(rest.c_str(), nullptr, 10));
+        } else if (Field(line, L"wheel", rest)) {
+            calls.wheelTurns.push_back(std::wcstol(rest.c_str(), nullptr, 10));
         }
     }
     return calls;

@@ -26,11 +26,24 @@ Navigation NavigateAsPage(HWND browser, const std::wstring& address);
 // ("" for a page without a title). False when the command did not arrive.
 bool Complete(HWND browser, const std::wstring& title);
 
+// One ExecWB the stand-in was given.
+struct ExecWB {
+    long command;
+    long value;
+    bool operator==(const ExecWB& other) const { return command == other.command && value == other.value; }
+};
+
 // What the stand-in recorded.
 struct Calls {
     std::vector<std::wstring> navigate2;   // addresses, in order
     std::vector<long> refresh2;            // levels, in order
     std::vector<std::wstring> cancelled;   // addresses whose BeforeNavigate2 was cancelled
+    std::vector<long> hostFlags;           // the document host flags of each client site
+    std::vector<ExecWB> execWB;            // in order
+    bool hasDocument = false;
+    std::wstring scroll, overflow;         // the body's, as last set; with a document only
+    std::vector<long> keys;                // virtual-key codes of the key presses the page got
+    std::vector<long> wheelTurns;          // deltas of the wheel turns the page got
 };
 // The recorded calls as the stand-in writes them (standin_protocol.h); false when
 // the command did not arrive.

@@ -15,7 +15,13 @@
 // to the window given as wParam, before the call returns: the recorded calls,
 // one a line, "Navigate2 ADDRESS" for each Navigate2, then "Refresh2 LEVEL"
 // for each Refresh2, then "cancelled ADDRESS" for each navigation whose
-// BeforeNavigate2 a sink cancelled. Anything else is answered 0.
+// BeforeNavigate2 a sink cancelled, then "HostInfo 0xFLAGS" for each client
+// site that answered GetHostInfo (asked when the site is set), then
+// "ExecWB COMMAND VALUE" for each ExecWB (VALUE the input as a number, 0
+// when it is none), then, once there is a document, "scroll VALUE" and
+// "overflow VALUE" as the shell last set them on its body ("" for never),
+// then "key VK" for each key press and "wheel DELTA" for each wheel turn
+// that reached the page's window. Anything else is answered 0.
 #pragma once
 
 #include <windows.h>

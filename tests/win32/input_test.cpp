@@ -1,14 +1,17 @@
 // Mouse and keyboard on a real window: button clicks reach OnClick, the
 // default click handling of the window's standard buttons, Return and Escape
 // through ResponseDefaultKeyEvent, pre-message filters up the owner chain,
-// accelerator translators, the hand cursor and the tooltip.
+// accelerator translators, input previews, the hand cursor and the tooltip.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <vector>
+
 #include "tests/win32/test_window.h"
 #include "toolkit/core/button.h"
+#include "toolkit/win32/message_loop.h"
 
 namespace {
 
@@ -47,6 +50,32 @@ public:
         ++seen;
         return S_OK;
     }
+};
+
+// Records the messages it is shown; takes them or not.
+class RecordingPreview : public IInputPreview {
+public:
+    RecordingPreview(HWND window, bool takes) : m_window(window), m_takes(takes) {}
+    HWND GetPreviewWindow() const override { return m_window; }
+    bool PreviewInput(const MSG& msg) override {
+        seen.push_back(msg.message);
+        return m_takes;
+    }
+    std::vector<UINT> seen;
+
+private:
+    HWND m_window;
+    bool m_takes;
+};
+
+// Records every message it is shown and takes none.
+class RecordingTranslator : public ITranslateAccelerator {
+public:
+    LRESULT TranslateAccelerator(MSG* msg) override {
+        seen.push_back(msg->message);
+        return S_FALSE;
+    }
+    std::vector<UINT> seen;
 };
 
 }  // namespace
@@ -222,6 +251,70 @@ TEST_CASE("key messages meet the filters of their window and of every toolkit wi
         CHECK(owned.keys.size() == 1);
         CHECK(owner.keys.size() == 1);
     }
+    ::DestroyWindow(child);
+}
+
+TEST_CASE("key presses and wheel turns inside a window meet its input preview before the translators") {
+    TestWindow window(L"buttons.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    TestWindow owned(L"buttons.xml");
+    HWND ownedHwnd = owned.CreateShown(hwnd);
+    REQUIRE(ownedHwnd != nullptr);
+    // A page's windows: a child and a grandchild, no toolkit windows.
+    HWND child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd, nullptr, nullptr,
+                                   nullptr);
+    REQUIRE(child != nullptr);
+    HWND grandchild = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, child, nullptr,
+                                        nullptr, nullptr);
+    REQUIRE(grandchild != nullptr);
+    PumpMessages();
+
+    struct Case {
+        const char* name;
+        HWND target;
+        UINT message;
+        bool previewTakes;
+        bool previewed;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {"key press to the window", hwnd, WM_KEYDOWN, true, true, true},
+        {"key press to a grandchild", grandchild, WM_KEYDOWN, true, true, true},
+        {"wheel turn to a grandchild", grandchild, WM_MOUSEWHEEL, true, true, true},
+        {"wheel turn to the window", hwnd, WM_MOUSEWHEEL, true, true, true},
+        {"declined key press goes on to the translators", child, WM_KEYDOWN, false, true, false},
+        {"key release is not previewed", grandchild, WM_KEYUP, true, false, false},
+        {"character is not previewed", grandchild, WM_CHAR, true, false, false},
+        {"system key is not previewed", grandchild, WM_SYSKEYDOWN, true, false, false},
+        {"owned window is not inside", ownedHwnd, WM_KEYDOWN, true, false, false},
+        {"no window", nullptr, WM_KEYDOWN, true, false, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        RecordingPreview preview(hwnd, c.previewTakes);
+        RecordingTranslator translator;
+        UIMessageLoop::AddInputPreview(&preview);
+        CPaintManagerUI::AddTranslateAccelerator(&translator);
+        MSG msg = {c.target, c.message, 0, 0, 0, {0, 0}};
+        const bool consumed = UIMessageLoop::Translate(&msg);
+        CPaintManagerUI::RemoveTranslateAccelerator(&translator);
+        UIMessageLoop::RemoveInputPreview(&preview);
+
+        CHECK(consumed == c.consumed);
+        CHECK(preview.seen == (c.previewed ? std::vector<UINT>{c.message} : std::vector<UINT>{}));
+        // A key message the preview did not take goes on to the translators.
+        const bool keyMessage = c.message >= WM_KEYFIRST && c.message <= WM_KEYLAST;
+        CHECK(translator.seen == (keyMessage && !c.consumed ? std::vector<UINT>{c.message} : std::vector<UINT>{}));
+    }
+
+    // A removed preview sees nothing.
+    RecordingPreview removed(hwnd, true);
+    UIMessageLoop::AddInputPreview(&removed);
+    UIMessageLoop::RemoveInputPreview(&removed);
+    MSG msg = {child, WM_KEYDOWN, 0, 0, 0, {0, 0}};
+    CHECK_FALSE(UIMessageLoop::Translate(&msg));
+    CHECK(removed.seen.empty());
     ::DestroyWindow(child);
 }
 

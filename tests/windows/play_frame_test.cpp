@@ -1,13 +1,16 @@
 // The game window in process, made as the hand-off makes it, with the
-// stand-in browser: size buttons, title label, reload, keys and logo.
+// stand-in browser: size buttons, title label, reload, keys, the player's
+// zoom and logo.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/shell_fixture.h"
 #include "toolkit/core/control.h"
+#include "toolkit/win32/message_loop.h"
 #include "windows/play_frame.h"
 
 namespace {
@@ -34,6 +37,66 @@ RECT CentredPlacement(HWND window) {
     const int left = (work.left + work.right) / 2 - kRestoredWidth / 2;
     const int top = (work.top + work.bottom) / 2 - kRestoredHeight / 2;
     return RECT{left, top, left + kRestoredWidth, top + kRestoredHeight};
+}
+
+// Ctrl and Alt held down, as far as this thread's keyboard state goes, for
+// the length of a scope.
+class HeldModifiers {
+public:
+    HeldModifiers(bool ctrl, bool alt) {
+        ::GetKeyboardState(m_old);
+        BYTE state[256];
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_MENU] = alt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+    }
+    ~HeldModifiers() { ::SetKeyboardState(m_old); }
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+private:
+    BYTE m_old[256] = {};
+};
+
+// The window the stand-in browser shows its page in.
+HWND PageWindow(GameWindow& game) {
+    HWND page = nullptr;
+    REQUIRE(game.Browser() != nullptr);
+    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
+    return page;
+}
+
+// A key press or a wheel turn (`wheel` set: `value` is the delta, Ctrl
+// carried in the message), with Ctrl and Alt held as given.
+struct Gesture {
+    const char* name;
+    bool wheel;
+    int value;
+    bool ctrl;
+    bool alt;
+};
+
+// Runs the message loop's handling of `gesture` sent to `target`; true when
+// the loop consumed it.
+bool Send(HWND target, const Gesture& gesture) {
+    const HeldModifiers held(gesture.ctrl, gesture.alt);
+    MSG msg = {target, WM_KEYDOWN, static_cast<WPARAM>(gesture.value), 1, ::GetTickCount(), {0, 0}};
+    if (gesture.wheel) {
+        msg.message = WM_MOUSEWHEEL;
+        msg.wParam = MAKEWPARAM(gesture.ctrl ? MK_CONTROL : 0, static_cast<WORD>(static_cast<short>(gesture.value)));
+        msg.lParam = 0;
+    }
+    return UIMessageLoop::Translate(&msg);
+}
+
+// The optical zoom percentages the page was asked for, in order.
+std::vector<LONG> ZoomsAsked(const FakeBrowser* browser) {
+    std::vector<LONG> zooms;
+    for (const FakeExecCommand& command : browser->commands) {
+        if (command.command == OLECMDID_OPTICAL_ZOOM) zooms.push_back(command.value);
+    }
+    return zooms;
 }
 
 }  // namespace
@@ -151,4 +214,95 @@ TEST_CASE("the logo is the program icon registered as Logo.png") {
     CHECK(image->hBitmap.Get() != nullptr);
     CHECK(image->nX == ::GetSystemMetrics(SM_CXSMICON));
     CHECK(image->nY == ::GetSystemMetrics(SM_CYSMICON));
+}
+
+TEST_CASE("Ctrl with the wheel or the zoom keys zooms the game page in steps of 10 between 50% and 300%") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    REQUIRE(browser != nullptr);
+    browser->CompleteNavigation(L"Game");
+    REQUIRE(ZoomsAsked(browser) == std::vector<LONG>{100});
+    HWND page = PageWindow(game);
+
+    struct Step {
+        Gesture gesture;
+        int zoom;   // the player's zoom afterwards; a change asks the page once
+    };
+    const Step steps[] = {
+        {{"Ctrl+wheel up", true, WHEEL_DELTA, true, false}, 110},
+        {{"Ctrl+wheel up", true, WHEEL_DELTA, true, false}, 120},
+        {{"Ctrl+0", false, '0', true, false}, 100},
+        {{"Ctrl+keypad minus", false, VK_SUBTRACT, true, false}, 90},
+        {{"Ctrl+minus", false, VK_OEM_MINUS, true, false}, 80},
+        {{"Ctrl+keypad plus", false, VK_ADD, true, false}, 90},
+        {{"Ctrl+plus", false, VK_OEM_PLUS, true, false}, 100},
+        {{"Ctrl+wheel down", true, -WHEEL_DELTA, true, false}, 90},
+        {{"Ctrl+keypad 0", false, VK_NUMPAD0, true, false}, 100},
+        // A fine wheel reports a notch in parts; a turn back starts afresh.
+        {{"half a notch up", true, WHEEL_DELTA / 2, true, false}, 100},
+        {{"the other half", true, WHEEL_DELTA / 2, true, false}, 110},
+        {{"half a notch up again", true, WHEEL_DELTA / 2, true, false}, 110},
+        {{"half a notch down", true, -WHEEL_DELTA / 2, true, false}, 110},
+        {{"the other half down", true, -WHEEL_DELTA / 2, true, false}, 100},
+        // Several notches at once, up to the limits and no further.
+        {{"30 notches up", true, 30 * WHEEL_DELTA, true, false}, 300},
+        {{"Ctrl+plus at 300%", false, VK_OEM_PLUS, true, false}, 300},
+        {{"Ctrl+wheel up at 300%", true, WHEEL_DELTA, true, false}, 300},
+        {{"Ctrl+keypad 0", false, VK_NUMPAD0, true, false}, 100},
+        {{"6 notches down", true, -6 * WHEEL_DELTA, true, false}, 50},
+        {{"Ctrl+minus at 50%", false, VK_OEM_MINUS, true, false}, 50},
+        {{"Ctrl+wheel down at 50%", true, -WHEEL_DELTA, true, false}, 50},
+        {{"Ctrl+0", false, '0', true, false}, 100},
+    };
+    std::vector<LONG> asked = {100};
+    for (const Step& step : steps) {
+        CAPTURE(std::string(step.gesture.name));
+        const int before = game.Frame().GetPlayerZoom();
+        // Sent to the page's window: the game window takes it before the page.
+        CHECK(Send(page, step.gesture));
+        CHECK(game.Frame().GetPlayerZoom() == step.zoom);
+        if (step.zoom != before) asked.push_back(step.zoom);
+        CHECK(ZoomsAsked(browser) == asked);
+    }
+    // To the game window itself, too.
+    CHECK(Send(game.Handle(), Gesture{"Ctrl+plus", false, VK_OEM_PLUS, true, false}));
+    CHECK(game.Frame().GetPlayerZoom() == 110);
+}
+
+TEST_CASE("other keys and wheel turns, and zoom keys with AltGr, go on to the page") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    REQUIRE(browser != nullptr);
+    HWND page = PageWindow(game);
+    const Gesture others[] = {
+        {"wheel without Ctrl", true, WHEEL_DELTA, false, false},
+        {"plus without Ctrl", false, VK_OEM_PLUS, false, false},
+        {"0 without Ctrl", false, '0', false, false},
+        {"Ctrl+A", false, 'A', true, false},
+        {"Ctrl+1", false, '1', true, false},
+        {"Ctrl+Alt+0 (AltGr+0 types a character)", false, '0', true, true},
+        {"Ctrl+Alt+plus", false, VK_OEM_PLUS, true, true},
+    };
+    for (const Gesture& gesture : others) {
+        CAPTURE(std::string(gesture.name));
+        CHECK_FALSE(Send(page, gesture));
+        CHECK(game.Frame().GetPlayerZoom() == 100);
+    }
+    CHECK(ZoomsAsked(browser).empty());
+}
+
+TEST_CASE("the zoom is the game window's own: a new game window starts at 100%") {
+    {
+        GameWindow first(kGameAddress);
+        REQUIRE(Send(first.Handle(), Gesture{"Ctrl+plus", false, VK_OEM_PLUS, true, false}));
+        REQUIRE(first.Frame().GetPlayerZoom() == 110);
+    }
+    GameWindow second(kGameAddress);
+    CHECK(second.Frame().GetPlayerZoom() == 100);
+    REQUIRE(second.Browser() != nullptr);
+    second.Browser()->CompleteNavigation(L"Game");
+    CHECK(ZoomsAsked(second.Browser()) == std::vector<LONG>{100});
+    // The first window's preview went with it: a key now moves the second's zoom alone.
+    CHECK(Send(second.Handle(), Gesture{"Ctrl+plus", false, VK_OEM_PLUS, true, false}));
+    CHECK(ZoomsAsked(second.Browser()) == std::vector<LONG>{100, 110});
 }

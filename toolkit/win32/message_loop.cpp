@@ -10,6 +10,7 @@ namespace {
 struct LoopState {
     std::vector<IMessageLoopWindow*> windows;
     std::vector<ITranslateAccelerator*> translators;
+    std::vector<IInputPreview*> previews;
 };
 
 LoopState& State() {
@@ -18,6 +19,21 @@ LoopState& State() {
 }
 
 bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+bool IsPreviewed(UINT msg) { return msg == WM_KEYDOWN || msg == WM_MOUSEWHEEL; }
+
+// The preview of the window a key press or wheel turn is meant for, or of
+// a window that holds it; true when one took the message.
+bool Preview(const MSG& msg) {
+    if (!IsPreviewed(msg.message) || msg.hwnd == nullptr) return false;
+    // A copy: a preview may unregister itself while it runs.
+    const std::vector<IInputPreview*> previews = State().previews;
+    for (IInputPreview* preview : previews) {
+        const HWND window = preview->GetPreviewWindow();
+        if (window == nullptr || (window != msg.hwnd && !::IsChild(window, msg.hwnd))) continue;
+        if (preview->PreviewInput(msg)) return true;
+    }
+    return false;
+}
 
 // The window a key message climbs to next: a child's parent, a top-level
 // window's owner.
@@ -54,6 +70,7 @@ void Run() {
 }
 
 bool Translate(MSG* msg) {
+    if (Preview(*msg)) return true;
     if (!IsKeyMessage(msg->message)) return Filter(msg->hwnd, *msg);
     // Copies: a translator or filter may unregister itself while it runs.
     const std::vector<ITranslateAccelerator*> translators = State().translators;
@@ -68,6 +85,8 @@ bool Translate(MSG* msg) {
 
 void AddTranslateAccelerator(ITranslateAccelerator* translator) { AddOnce(State().translators, translator); }
 void RemoveTranslateAccelerator(ITranslateAccelerator* translator) { RemoveFrom(State().translators, translator); }
+void AddInputPreview(IInputPreview* preview) { AddOnce(State().previews, preview); }
+void RemoveInputPreview(IInputPreview* preview) { RemoveFrom(State().previews, preview); }
 void AddWindow(IMessageLoopWindow* window) { AddOnce(State().windows, window); }
 void RemoveWindow(IMessageLoopWindow* window) { RemoveFrom(State().windows, window); }
 

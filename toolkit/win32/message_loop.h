@@ -1,8 +1,11 @@
 // The toolkit's message loop, and what it does with a message before
-// dispatching it: key messages go to the registered accelerator translators
-// (hosted controls such as a browser), then to the pre-message filters of
-// their window and of every toolkit window above it (parents and owners);
-// other messages go to the filters of their own window only.
+// dispatching it: a key press or a wheel turn first goes to the input
+// preview of the window it is meant for, or of a window it lies inside
+// (a browser's windows inside a game window); then key messages go to the
+// registered accelerator translators (hosted controls such as a browser),
+// then to the pre-message filters of their window and of every toolkit
+// window above it (parents and owners); other messages go to the filters of
+// their own window only.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +24,20 @@ protected:
     ~IMessageLoopWindow() = default;
 };
 
+// A window that sees the key presses (WM_KEYDOWN) and wheel turns
+// (WM_MOUSEWHEEL) meant for it or for any window inside it before anything
+// else does, the hosted controls among them: the shortcuts it takes never
+// reach a page.
+class IInputPreview {
+public:
+    virtual HWND GetPreviewWindow() const = 0;
+    // True when it took the message, which then goes no further.
+    virtual bool PreviewInput(const MSG& msg) = 0;
+
+protected:
+    ~IInputPreview() = default;
+};
+
 namespace UIMessageLoop {
 
 // Runs until WM_QUIT has been retrieved.
@@ -30,6 +47,10 @@ bool Translate(MSG* msg);
 
 void AddTranslateAccelerator(ITranslateAccelerator* translator);
 void RemoveTranslateAccelerator(ITranslateAccelerator* translator);
+
+// A preview is removed before its window object goes.
+void AddInputPreview(IInputPreview* preview);
+void RemoveInputPreview(IInputPreview* preview);
 
 void AddWindow(IMessageLoopWindow* window);
 void RemoveWindow(IMessageLoopWindow* window);

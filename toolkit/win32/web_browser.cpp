@@ -27,6 +27,7 @@ constexpr UINT kNavigateErrorArgs = 5;
 constexpr UINT kNavigateComplete2Args = 2;
 constexpr UINT kNewWindow3Args = 5;
 constexpr UINT kCommandStateChangeArgs = 2;
+constexpr UINT kDocumentCompleteArgs = 2;
 
 // DISPPARAMS keeps the arguments last to first; this reads them in the order
 // the event declares them. Null when the call has not that many arguments.
@@ -63,6 +64,23 @@ bool ValueArg(DISPPARAMS& params, UINT count, UINT index, VARTYPE type, VARIANT*
 }
 
 bool IsAddress(const VARIANT* url) { return url && V_VT(url) == VT_BSTR; }
+
+// The body of a browser's current document, or null.
+ScopedComPtr<IHTMLElement> DocumentBody(IWebBrowser2* browser) {
+    ScopedComPtr<IDispatch> dispatch;
+    if (!browser || FAILED(browser->get_Document(dispatch.Put())) || !dispatch) return nullptr;
+    const ScopedComQIPtr<IHTMLDocument2> document(dispatch.Get());
+    ScopedComPtr<IHTMLElement> body;
+    if (!document || FAILED(document->get_body(body.Put()))) return nullptr;
+    return body;
+}
+
+// The inline style of an element, or null.
+ScopedComPtr<IHTMLStyle> StyleOf(IHTMLElement* element) {
+    ScopedComPtr<IHTMLStyle> style;
+    if (FAILED(element->get_style(style.Put()))) return nullptr;
+    return style;
+}
 
 // The process-wide answers for a browser without a handler.
 CWebBrowserEventHandler& DefaultHandler() {
@@ -222,7 +240,7 @@ CWebBrowserEventHandler& CWebBrowserUI::Handler() { return m_handler ? *m_handle
 
 HRESULT CWebBrowserUI::FillHostInfo(DOCHOSTUIINFO* info) {
     if (!info) return E_POINTER;
-    info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+    info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_DPI_AWARE;
     return S_OK;
 }
 
@@ -245,6 +263,15 @@ void CWebBrowserUI::Refresh2(int level) {
     V_I4(&how) = level;
     m_webBrowser->Refresh2(&how);
 }
+
+void CWebBrowserUI::SetPageZoom(int percent) {
+    if (percent == m_pageZoom) return;
+    m_pageZoom = percent;
+    SetPageScrolling();
+    ApplyZoom();
+}
+
+int CWebBrowserUI::RenderPercent() const { return ::MulDiv(GetScale().Percent(), m_pageZoom, kNormalZoom); }
 
 LRESULT CWebBrowserUI::TranslateAccelerator(MSG* msg) {
     if (!msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return S_FALSE;
@@ -298,7 +325,7 @@ HRESULT CWebBrowserUI::OnSiteInvoke(DISPID id, DISPPARAMS* params, VARIANT* resu
     case DISPID_NAVIGATECOMPLETE2: OnNavigateComplete2(*params); break;
     case DISPID_NEWWINDOW3: OnNewWindow3(*params); break;
     case DISPID_COMMANDSTATECHANGE: OnCommandStateChange(*params); break;
-    case DISPID_DOCUMENTCOMPLETE: OnDocumentComplete(); break;
+    case DISPID_DOCUMENTCOMPLETE: OnDocumentComplete(*params); break;
     default: return DISP_E_MEMBERNOTFOUND;  // progress, status text and the rest are dropped
     }
     return S_OK;
@@ -364,23 +391,48 @@ void CWebBrowserUI::SetDocumentUIHandler(IDispatch* disp) {
     if (uiHandler) custom->SetUIHandler(uiHandler.Get());
 }
 
-// The page fills the control: no scroll bars, no border.
-void CWebBrowserUI::OnDocumentComplete() {
-    ScopedComPtr<IDispatch> dispatch;
-    if (!m_webBrowser || FAILED(m_webBrowser->get_Document(dispatch.Put())) || !dispatch) return;
-    const ScopedComQIPtr<IHTMLDocument2> document(dispatch.Get());
-    ScopedComPtr<IHTMLElement> body;
-    if (!document || FAILED(document->get_body(body.Put())) || !body) return;
-    if (const ScopedComQIPtr<IHTMLBodyElement> bodyElement(body.Get()); bodyElement) {
-        const ScopedBstr no(L"no");
-        bodyElement->put_scroll(no.Get());
-    }
-    ScopedComPtr<IHTMLStyle> style;
-    if (SUCCEEDED(body->get_style(style.Put())) && style) {
-        const ScopedBstr hidden(L"hidden");
+bool CWebBrowserUI::IsTopBrowser(IDispatch* disp) const {
+    if (!disp || !m_webBrowser) return false;
+    // COM identity: the same object answers the same IUnknown.
+    const ScopedComQIPtr<IUnknown> event(disp);
+    const ScopedComQIPtr<IUnknown> own(m_webBrowser.Get());
+    return event && event.Get() == own.Get();
+}
+
+// The page fills the control without a border, and at the display's scale
+// times the player's zoom. Frames inside the page complete too; the zoom is
+// the top document's.
+void CWebBrowserUI::OnDocumentComplete(DISPPARAMS& params) {
+    SetPageScrolling();
+    const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get());
+    if (const ScopedComPtr<IHTMLStyle> style = body ? StyleOf(body.Get()) : nullptr) {
         const ScopedBstr none(L"none");
-        style->put_overflow(hidden.Get());
         style->put_border(none.Get());
         style->put_borderStyle(none.Get());
     }
+    if (IsTopBrowser(DispatchArg(params, kDocumentCompleteArgs, 0))) ApplyZoom();
+}
+
+void CWebBrowserUI::SetPageScrolling() {
+    const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get());
+    if (!body) return;
+    const bool scrolls = m_pageZoom > kNormalZoom;
+    if (const ScopedComQIPtr<IHTMLBodyElement> bodyElement(body.Get()); bodyElement) {
+        const ScopedBstr scroll(scrolls ? L"auto" : L"no");
+        bodyElement->put_scroll(scroll.Get());
+    }
+    if (const ScopedComPtr<IHTMLStyle> style = StyleOf(body.Get())) {
+        const ScopedBstr overflow(scrolls ? L"auto" : L"hidden");
+        style->put_overflow(overflow.Get());
+    }
+}
+
+void CWebBrowserUI::ApplyZoom() {
+    if (!m_webBrowser) return;
+    VARIANT percent;
+    VariantInit(&percent);
+    V_VT(&percent) = VT_I4;
+    V_I4(&percent) = RenderPercent();
+    // A failure leaves the page as it is: there is nothing else to ask.
+    m_webBrowser->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &percent, nullptr);
 }

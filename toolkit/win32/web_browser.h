@@ -46,12 +46,27 @@ public:
     // nothing without a browser.
     void Refresh2(int level);
 
+    // The page zoom at which the page is shown at the display's scale and
+    // fits the control without scroll bars; every browser starts at it.
+    static constexpr int kNormalZoom = 100;
+    // The player's zoom, in percent of the display's scale. A change asks
+    // the page at once to render at RenderPercent, and lets the page scroll
+    // while it is above 100; every DocumentComplete of the top document
+    // asks again.
+    void SetPageZoom(int percent);
+    int GetPageZoom() const { return m_pageZoom; }
+    // What the page is asked to render at: the display scale's percentage
+    // times the player's zoom, in percent (150 at 144 DPI and a zoom of 100).
+    int RenderPercent() const;
+
     // ITranslateAccelerator: key messages for the browser's own windows go to
     // the browser first; S_OK when it consumed the message.
     LRESULT TranslateAccelerator(MSG* msg) override;
 
     // Used by the browser's site for what the handler does not decide.
-    // The flags the document host reports: no 3D border, no scroll bars.
+    // The flags the document host reports: no 3D border, no scroll bars, and
+    // pages that follow the zoom they are given (RenderPercent) instead of
+    // rendering one page pixel to one screen pixel.
     static HRESULT FillHostInfo(DOCHOSTUIINFO* info);
     // The handler, or a default one when none is set.
     CWebBrowserEventHandler& Handler();
@@ -68,13 +83,23 @@ private:
     void OnNavigateComplete2(DISPPARAMS& params);
     void OnNewWindow3(DISPPARAMS& params);
     void OnCommandStateChange(DISPPARAMS& params);
-    void OnDocumentComplete();
+    void OnDocumentComplete(DISPPARAMS& params);
     // Makes the browser's site the UI handler of the document of `disp`.
     void SetDocumentUIHandler(IDispatch* disp);
+    // True when `disp`, an event's browser, is this control's own browser
+    // rather than one of a frame inside its page.
+    bool IsTopBrowser(IDispatch* disp) const;
+    // Scroll bars on the body of the current document while the page is
+    // zoomed beyond 100%, so that none of it is cut off; none otherwise.
+    void SetPageScrolling();
+    // Asks the browser to render its page at RenderPercent. A browser that
+    // cannot (one without an HTML engine) is left as it is.
+    void ApplyZoom();
 
     CUIString m_homePage;
     bool m_autoNavigate = false;
     CWebBrowserEventHandler* m_handler = nullptr;
+    int m_pageZoom = kNormalZoom;
     ScopedComPtr<IWebBrowser2> m_webBrowser;
 };
 
