@@ -123,8 +123,26 @@ void BenchImageLoad() {
         return pixels != nullptr;
     };
     bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
-    bench::ReportRatio("image load loginBg.png incl. bitmap (Wine)", bench::TimeOf(load), "stb_image decode",
+    const double loadTime = bench::TimeOf(load);
+    bench::ReportRatio("image load loginBg.png incl. bitmap (Wine)", loadTime, "stb_image decode",
                        bench::TimeOf(decodeAlone), bench::kImageGoal);
+
+    // What the login background costs once more at 200%, on the worker that
+    // decodes it: the resampled copy the window draws from.
+    LoadedImageBitmap background;
+    bench::Require(LoadImageBitmap(L"loginBg.png", nullptr, bench::kLoginBgMask, background) == ImageLoadStatus::Ok,
+                   "loginBg.png does not load");
+    auto resample = [&] {
+        LoadedImageBitmap scaled;
+        return ResampleImageBitmap(background.bitmap.Get(), UIRect{0, 0, kLoginWidth, kLoginHeight},
+                                   UISize{kLoginWidth * 2, kLoginHeight * 2}, scaled) == ImageLoadStatus::Ok;
+    };
+    bench::Require(resample(), "loginBg.png does not resample");
+    const double resampleTime = bench::TimeOf(resample);
+    char resampleText[32];
+    std::printf("  report only: resampling it to 2470x1456 (200%%) incl. bitmap: %s (%.2fx its load)\n",
+                bench::FormatSeconds(resampleTime, resampleText), resampleTime / loadTime);
+    std::fflush(stdout);
 }
 
 // The login layout alone in a see-through window of the login window's

@@ -17,6 +17,14 @@ target_link_options(mc_core PUBLIC ${MC_SANITIZE})
 mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
 set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
+# The resampler works on four channels at once with SSE2 and one by one
+# elsewhere; the second form is built and tested here too, by hiding SSE2.
+mc_add_test(NAME resample_portable_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/core/resample_test.cpp
+            ${CMAKE_SOURCE_DIR}/toolkit/core/resample.cpp)
+target_include_directories(resample_portable_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(resample_portable_tests PRIVATE -U__SSE2__ ${MC_SANITIZE})
+target_link_options(resample_portable_tests PRIVATE ${MC_SANITIZE})
+
 # Fuzz targets link a copy of the core built with coverage instrumentation.
 add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChannels = 4;
@@ -69,24 +73,66 @@ AxisFilter MakeAxisFilter(int32_t from, int32_t to, int32_t count) {
     return filter;
 }
 
-// A filtered pixel back to 8 bits, kept premultiplied: a negative alpha
-// (the cubic's undershoot) leaves nothing; an alpha above 255 scales the
-// whole pixel down, so its colour keeps its proportion to alpha; no colour
-// exceeds alpha.
-inline void StorePixel(const float* sum, uint8_t* out) {
-    float alpha = sum[kAlpha];
-    if (alpha < 0.5f) {
-        std::memset(out, 0, kChannels);
-        return;
-    }
-    const float down = alpha > 255.0f ? 255.0f / alpha : 1.0f;
-    alpha = std::min(alpha, 255.0f);
-    for (int c = 0; c < kAlpha; ++c) {
-        const float value = std::clamp(sum[c] * down, 0.0f, alpha);
-        out[c] = static_cast<uint8_t>(value + 0.5f);
-    }
-    out[kAlpha] = static_cast<uint8_t>(alpha + 0.5f);
+// One pixel's four channels as floats, and the few operations the filter
+// needs on them: with SSE2 (every x86 processor the shell runs on) all four
+// at once, elsewhere one by one.
+#if defined(__SSE2__)
+struct Pixel4 {
+    __m128 v;
+};
+inline Pixel4 LoadPixel(const float* at) { return Pixel4{_mm_loadu_ps(at)}; }
+inline void StorePixel(const Pixel4& p, float* at) { _mm_storeu_ps(at, p.v); }
+// A weight, given to all four channels.
+struct Weight4 {
+    __m128 v;
+};
+inline Weight4 MakeWeight(float w) { return Weight4{_mm_set1_ps(w)}; }
+inline Pixel4 Scaled(const Pixel4& p, const Weight4& w) { return Pixel4{_mm_mul_ps(p.v, w.v)}; }
+inline Pixel4 AddScaled(const Pixel4& sum, const Pixel4& p, const Weight4& w) {
+    return Pixel4{_mm_add_ps(sum.v, _mm_mul_ps(p.v, w.v))};
 }
+// Back to 8 bits, kept premultiplied: an alpha above 255 (the cubic's
+// overshoot) scales the whole pixel down, so its colour keeps its
+// proportion to alpha; every channel is then kept between 0 and that alpha,
+// so a negative alpha (the cubic's undershoot) leaves nothing.
+inline void StoreBytes(const Pixel4& p, uint8_t* out) {
+    const __m128 alpha = _mm_shuffle_ps(p.v, p.v, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 most = _mm_set1_ps(255.0f);
+    const __m128 down = _mm_min_ps(_mm_set1_ps(1.0f), _mm_div_ps(most, _mm_max_ps(alpha, most)));
+    const __m128 scaled = _mm_mul_ps(p.v, down);
+    const __m128 top = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 kept = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), top);
+    const __m128i whole = _mm_cvtps_epi32(kept);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+    const int32_t packed = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &packed, kChannels);
+}
+#else
+struct Pixel4 {
+    float v[kChannels];
+};
+inline Pixel4 LoadPixel(const float* at) { return Pixel4{{at[0], at[1], at[2], at[3]}}; }
+inline void StorePixel(const Pixel4& p, float* at) { std::memcpy(at, p.v, sizeof(p.v)); }
+struct Weight4 {
+    float v;
+};
+inline Weight4 MakeWeight(float w) { return Weight4{w}; }
+inline Pixel4 Scaled(const Pixel4& p, const Weight4& w) {
+    return Pixel4{{p.v[0] * w.v, p.v[1] * w.v, p.v[2] * w.v, p.v[3] * w.v}};
+}
+inline Pixel4 AddScaled(const Pixel4& sum, const Pixel4& p, const Weight4& w) {
+    return Pixel4{{sum.v[0] + p.v[0] * w.v, sum.v[1] + p.v[1] * w.v, sum.v[2] + p.v[2] * w.v, sum.v[3] + p.v[3] * w.v}};
+}
+// As above, one channel at a time.
+inline void StoreBytes(const Pixel4& p, uint8_t* out) {
+    const float alpha = p.v[kAlpha];
+    const float down = alpha > 255.0f ? 255.0f / alpha : 1.0f;
+    const float top = alpha * down;
+    for (int c = 0; c < kChannels; ++c) {
+        out[c] = static_cast<uint8_t>(std::lrint(std::max(0.0f, std::min(p.v[c] * down, top))));
+    }
+}
+#endif
 
 bool ViewIsSound(const PremultipliedView& image) {
     return image.pixels != nullptr && image.width > 0 && image.height > 0 &&
@@ -139,30 +185,30 @@ bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source,
         for (int32_t x = 0; x < width; ++x) {
             const float* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(across.taps)];
             const float* pixel = &sourceRow[static_cast<size_t>(across.first[static_cast<size_t>(x)]) * kChannels];
-            float sum[kChannels] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (int t = 0; t < across.taps; ++t, pixel += kChannels) {
-                for (int c = 0; c < kChannels; ++c) sum[c] += weights[t] * pixel[c];
+            Pixel4 sum = Scaled(LoadPixel(pixel), MakeWeight(weights[0]));
+            for (int t = 1; t < across.taps; ++t) {
+                sum = AddScaled(sum, LoadPixel(pixel + t * kChannels), MakeWeight(weights[t]));
             }
-            for (int c = 0; c < kChannels; ++c) row[static_cast<size_t>(x) * kChannels + c] = sum[c];
+            StorePixel(sum, row + static_cast<size_t>(x) * kChannels);
         }
         return row;
     };
 
-    std::vector<float> sums(rowBytes);
+    // Each output row sums its window of filtered rows, pixel by pixel.
+    std::vector<const float*> rows(static_cast<size_t>(down.taps));
+    std::vector<Weight4> rowWeights(static_cast<size_t>(down.taps), MakeWeight(0.0f));
     for (int32_t y = 0; y < height; ++y) {
         const float* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
         const int32_t firstRow = down.first[static_cast<size_t>(y)];
-        const float* row = filteredRow(firstRow);
-        for (size_t i = 0; i < rowBytes; ++i) sums[i] = weights[0] * row[i];
-        for (int t = 1; t < down.taps; ++t) {
-            if (weights[t] == 0.0f) continue;
-            row = filteredRow(firstRow + t);
-            const float w = weights[t];
-            for (size_t i = 0; i < rowBytes; ++i) sums[i] += w * row[i];
+        for (int t = 0; t < down.taps; ++t) {
+            rows[static_cast<size_t>(t)] = filteredRow(firstRow + t);
+            rowWeights[static_cast<size_t>(t)] = MakeWeight(weights[t]);
         }
         uint8_t* outRow = out + static_cast<size_t>(y) * outStride;
-        for (int32_t x = 0; x < width; ++x) {
-            StorePixel(&sums[static_cast<size_t>(x) * kChannels], outRow + static_cast<size_t>(x) * kChannels);
+        for (size_t i = 0; i < rowBytes; i += kChannels) {
+            Pixel4 sum = Scaled(LoadPixel(rows[0] + i), rowWeights[0]);
+            for (size_t t = 1; t < rows.size(); ++t) sum = AddScaled(sum, LoadPixel(rows[t] + i), rowWeights[t]);
+            StoreBytes(sum, outRow + i);
         }
     }
     return true;
