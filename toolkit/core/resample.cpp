@@ -75,7 +75,8 @@ AxisFilter MakeAxisFilter(int32_t from, int32_t to, int32_t count) {
 
 // One pixel's four channels as floats, and the few operations the filter
 // needs on them: with SSE2 (every x86 processor the shell runs on) all four
-// at once, elsewhere one by one.
+// at once, elsewhere one by one. Values of these types live in registers and
+// on the stack only: a 32-bit Windows heap block is not aligned for them.
 #if defined(__SSE2__)
 struct Pixel4 {
     __m128 v;
@@ -194,22 +195,24 @@ bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source,
         return row;
     };
 
-    // Each output row sums its window of filtered rows, pixel by pixel.
-    std::vector<const float*> rows(static_cast<size_t>(down.taps));
-    std::vector<Weight4> rowWeights(static_cast<size_t>(down.taps), MakeWeight(0.0f));
+    // Each output row sums its window of filtered rows, one row at a time.
+    std::vector<float> sums(rowBytes);
     for (int32_t y = 0; y < height; ++y) {
         const float* weights = &down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
         const int32_t firstRow = down.first[static_cast<size_t>(y)];
-        for (int t = 0; t < down.taps; ++t) {
-            rows[static_cast<size_t>(t)] = filteredRow(firstRow + t);
-            rowWeights[static_cast<size_t>(t)] = MakeWeight(weights[t]);
+        const float* row = filteredRow(firstRow);
+        const Weight4 first = MakeWeight(weights[0]);
+        for (size_t i = 0; i < rowBytes; i += kChannels) StorePixel(Scaled(LoadPixel(row + i), first), &sums[i]);
+        for (int t = 1; t < down.taps; ++t) {
+            if (weights[t] == 0.0f) continue;
+            row = filteredRow(firstRow + t);
+            const Weight4 weight = MakeWeight(weights[t]);
+            for (size_t i = 0; i < rowBytes; i += kChannels) {
+                StorePixel(AddScaled(LoadPixel(&sums[i]), LoadPixel(row + i), weight), &sums[i]);
+            }
         }
         uint8_t* outRow = out + static_cast<size_t>(y) * outStride;
-        for (size_t i = 0; i < rowBytes; i += kChannels) {
-            Pixel4 sum = Scaled(LoadPixel(rows[0] + i), rowWeights[0]);
-            for (size_t t = 1; t < rows.size(); ++t) sum = AddScaled(sum, LoadPixel(rows[t] + i), rowWeights[t]);
-            StoreBytes(sum, outRow + i);
-        }
+        for (size_t i = 0; i < rowBytes; i += kChannels) StoreBytes(LoadPixel(&sums[i]), outRow + i);
     }
     return true;
 }
