@@ -13,7 +13,7 @@ set -e
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 : "${MC_WINE_ARCH:?MC_WINE_ARCH must be set to win32 or win64}"
 : "${WINEDEBUG:=-all}"
-: "${WINEDLLOVERRIDES:=mscoree=}"
+: "${WINEDLLOVERRIDES:=mscoree=;winedbg.exe=d}"
 here=$(dirname "$0")
 WINELOADER=$(sh "$here/../tools/wine-arch.sh" loader "$MC_WINE_ARCH")
 WINESERVER=$(sh "$here/../tools/wine-arch.sh" server "$MC_WINE_ARCH")
