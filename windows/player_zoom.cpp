@@ -1,5 +1,7 @@
 #include "windows/player_zoom.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsKeyDown(int key) { return ::GetKeyState(key) < 0; }
@@ -24,8 +26,7 @@ PlayerZoom::Input PlayerZoom::Take(const MSG& msg) {
 }
 
 PlayerZoom::Input PlayerZoom::StepBy(int steps) {
-    const int wanted = m_percent + steps * kStep;
-    return SetTo(wanted < kMin ? kMin : (wanted > kMax ? kMax : wanted));
+    return SetTo(std::clamp(m_percent + steps * kStep, kMin, kMax));
 }
 
 PlayerZoom::Input PlayerZoom::SetTo(int percent) {

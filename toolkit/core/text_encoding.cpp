@@ -1,6 +1,7 @@
 #include "toolkit/core/text_encoding.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -134,7 +135,12 @@ std::string WideToUtf8(const std::wstring& wide) {
 }
 
 size_t Utf16Length(const std::wstring& wide) {
+#if WCHAR_MAX <= 0xFFFF
+    // Wide text is UTF-16 already (Windows): its length is the answer.
+    return wide.size();
+#else
     size_t units = 0;
     for (wchar_t c : wide) units += static_cast<uint32_t>(c) > 0xFFFF ? 2 : 1;
     return units;
+#endif
 }

@@ -267,7 +267,7 @@ void CWebBrowserUI::Refresh2(int level) {
 void CWebBrowserUI::SetPageZoom(int percent) {
     if (percent == m_pageZoom) return;
     m_pageZoom = percent;
-    SetPageScrolling();
+    if (const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get())) SetPageScrolling(body.Get());
     ApplyZoom();
 }
 
@@ -403,25 +403,24 @@ bool CWebBrowserUI::IsTopBrowser(IDispatch* disp) const {
 // times the player's zoom. Frames inside the page complete too; the zoom is
 // the top document's.
 void CWebBrowserUI::OnDocumentComplete(DISPPARAMS& params) {
-    SetPageScrolling();
-    const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get());
-    if (const ScopedComPtr<IHTMLStyle> style = body ? StyleOf(body.Get()) : nullptr) {
-        const ScopedBstr none(L"none");
-        style->put_border(none.Get());
-        style->put_borderStyle(none.Get());
+    if (const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get())) {
+        SetPageScrolling(body.Get());
+        if (const ScopedComPtr<IHTMLStyle> style = StyleOf(body.Get())) {
+            const ScopedBstr none(L"none");
+            style->put_border(none.Get());
+            style->put_borderStyle(none.Get());
+        }
     }
     if (IsTopBrowser(DispatchArg(params, kDocumentCompleteArgs, 0))) ApplyZoom();
 }
 
-void CWebBrowserUI::SetPageScrolling() {
-    const ScopedComPtr<IHTMLElement> body = DocumentBody(m_webBrowser.Get());
-    if (!body) return;
+void CWebBrowserUI::SetPageScrolling(IHTMLElement* body) {
     const bool scrolls = m_pageZoom > kNormalZoom;
-    if (const ScopedComQIPtr<IHTMLBodyElement> bodyElement(body.Get()); bodyElement) {
+    if (const ScopedComQIPtr<IHTMLBodyElement> bodyElement(body); bodyElement) {
         const ScopedBstr scroll(scrolls ? L"auto" : L"no");
         bodyElement->put_scroll(scroll.Get());
     }
-    if (const ScopedComPtr<IHTMLStyle> style = StyleOf(body.Get())) {
+    if (const ScopedComPtr<IHTMLStyle> style = StyleOf(body)) {
         const ScopedBstr overflow(scrolls ? L"auto" : L"hidden");
         style->put_overflow(overflow.Get());
     }

@@ -13,6 +13,8 @@
 #include "toolkit/win32/ui_interfaces.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 
+struct IHTMLElement;
+
 // The page the browser shows before its home page.
 constexpr wchar_t kBlankPage[] = L"about:blank";
 
@@ -89,9 +91,9 @@ private:
     // True when `disp`, an event's browser, is this control's own browser
     // rather than one of a frame inside its page.
     bool IsTopBrowser(IDispatch* disp) const;
-    // Scroll bars on the body of the current document while the page is
+    // Scroll bars on `body`, the current document's, while the page is
     // zoomed beyond 100%, so that none of it is cut off; none otherwise.
-    void SetPageScrolling();
+    void SetPageScrolling(IHTMLElement* body);
     // Asks the browser to render its page at RenderPercent. A browser that
     // cannot (one without an HTML engine) is left as it is.
     void ApplyZoom();

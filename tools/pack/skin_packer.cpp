@@ -7,6 +7,7 @@
 
 #include "toolkit/core/image_variants.h"
 #include "toolkit/core/pixels.h"
+#include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_writer.h"
 #include "tools/pack/pack_file.h"
 
@@ -54,8 +55,6 @@ bool EntryFile(const fs::path& folder, const std::string& name, fs::path& file, 
     return false;
 }
 
-std::string Narrow(const CUIString& text) { return std::string(text.GetData(), text.GetData() + text.GetLength()); }
-
 std::string SizeText(const RgbaImage& image) {
     return std::to_string(image.width) + " by " + std::to_string(image.height);
 }
@@ -67,7 +66,7 @@ std::string SizeText(const RgbaImage& image) {
 // upper-case names of the listed entries to their bytes.
 std::string TwiceSizeProblem(const std::string& order, const std::string& twice,
                              const std::map<std::string, std::vector<uint8_t>>& listed) {
-    const std::string single = Narrow(SingleSizeName(std::wstring(twice.begin(), twice.end()).c_str()));
+    const std::string single = WideToUtf8(SingleSizeName(std::wstring(twice.begin(), twice.end()).c_str()).Str());
     const auto found = listed.find(UpperAscii(single));
     if (found == listed.end()) {
         return order + ": " + twice + " is twice-size art for " + single + ", which the package does not hold; "
