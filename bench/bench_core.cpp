@@ -180,6 +180,7 @@ public:
         if (NameIs(name, L"size")) ParseIntList(value, m_initSize, 2);
     }
     void AddFont(const UIFontRequest& font) override { m_fonts.push_back(font); }
+    int GetFontCount() const override { return static_cast<int>(m_fonts.size()); }
     void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
     CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 

@@ -61,6 +61,7 @@ void CMircroClientPlayFrame::InitWindow() {
         m_pWebBrowser->SetHomePage(m_sGameUrl);
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
         m_pWebBrowser->SetWebBrowserEventHandler(this);
+        m_errorPanel.Attach(m_hWnd, m_pm, m_pWebBrowser);
     }
     UIMessageLoop::AddInputPreview(this);
     m_pMaxBtn = m_pm.FindControl(L"maxbtn");
@@ -99,7 +100,12 @@ void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
     } else if (name == L"closebtn") {
         ConfirmExit();
     } else if (name == L"refreshbtn") {
-        if (m_pWebBrowser != nullptr) m_pWebBrowser->Refresh2(kRefreshCompletely);
+        // The page the browser has is not the one that failed: try that one.
+        if (m_errorPanel.IsShown()) {
+            m_errorPanel.RetryNow();
+        } else if (m_pWebBrowser != nullptr) {
+            m_pWebBrowser->Refresh2(kRefreshCompletely);
+        }
     }
 }
 
@@ -129,6 +135,9 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
         case WM_CLOSE:
             ConfirmExit();
             return 1;
+        case WM_TIMER:
+            if (m_errorPanel.OnTimer(wParam)) return 0;
+            return WindowImplBase::HandleMessage(msg, wParam, lParam);
         default:
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
     }
@@ -175,7 +184,17 @@ void CMircroClientPlayFrame::ExitConfirmed() {
     if (CMicroClientLogin* login = GetLoginWindow()) login->SendMessage(WM_CLOSE, 1);
 }
 
-void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {
+LRESULT CMircroClientPlayFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    return m_errorPanel.HitTest(WindowImplBase::OnNcHitTest(msg, wParam, lParam, handled), lParam);
+}
+
+void CMircroClientPlayFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT* statusCode,
+                                           VARIANT_BOOL* cancel) {
+    m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
+}
+
+void CMircroClientPlayFrame::NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString&) {
+    m_errorPanel.OnNavigateComplete(disp, url);
     if (m_pWebBrowser == nullptr) return;
     if (DocumentTitle(m_pWebBrowser->GetWebBrowser2()).IsEmpty()) return;
     if (CControlUI* title = m_pm.FindControl(kTitleLabel)) title->SetText(kClientTitle);

@@ -11,6 +11,7 @@
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/navigate_error_panel.h"
 #include "windows/player_zoom.h"
 #include "windows/shell_window.h"
 #include "windows/tray_icon.h"
@@ -36,7 +37,13 @@ public:
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
     UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
+    // Over the error panel the caption area does not drag the window.
+    LRESULT OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
+    // A game page that cannot be reached shows the error panel, which tries
+    // it again; so does "refreshbtn" while the panel shows.
+    void NavigateError(IDispatch* disp, VARIANT* url, VARIANT* targetFrameName, VARIANT* statusCode,
+                       VARIANT_BOOL* cancel) override;
     void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
 
     void SetGameUrl(CUIString url) { m_sGameUrl = std::move(url); }
@@ -49,6 +56,7 @@ public:
     HICON GetTrayIconImage() const { return m_trayIconImage.Get(); }
     // The player's zoom of the game page, in percent (100 at the start).
     int GetPlayerZoom() const { return m_zoom.Percent(); }
+    const CNavigateErrorPanel& GetErrorPanel() const { return m_errorPanel; }
 
 private:
     // IInputPreview: the zoom gestures meant for this window or its page.
@@ -68,6 +76,7 @@ private:
     CControlUI* m_pMaxBtn = nullptr;
     CControlUI* m_pRestoreBtn = nullptr;
     CUIString m_sGameUrl;
+    CNavigateErrorPanel m_errorPanel;
     // Set by the first "Yes", so that a second open confirmation answered
     // "Yes" does not act again.
     bool m_exitConfirmed = false;

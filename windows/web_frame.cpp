@@ -12,17 +12,6 @@ namespace {
 constexpr COLORREF kSeeThroughKey = RGB(0, 255, 0);
 constexpr DWORD kClearedExStyles = WS_EX_APPWINDOW | WS_EX_DLGMODALFRAME | 0x00CF0000;
 
-// The text of an event argument: a BSTR, possibly behind a reference.
-CUIString VariantText(const VARIANT* value) {
-    while (value != nullptr && value->vt == (VT_BYREF | VT_VARIANT)) value = value->pvarVal;
-    if (value == nullptr) return CUIString();
-    if (value->vt == VT_BSTR && value->bstrVal != nullptr) return CUIString(value->bstrVal);
-    if (value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal != nullptr && *value->pbstrVal != nullptr) {
-        return CUIString(*value->pbstrVal);
-    }
-    return CUIString();
-}
-
 }  // namespace
 
 CUIString GameAddressFrom(const CUIString& address) {
@@ -65,6 +54,25 @@ void CMircroClientWebFrame::InitWindow() {
     browser->SetHomePage(loginPage);
     browser->SetWebBrowserEventHandler(this);
     if (!browser->IsVisible()) browser->SetVisible(true);
+    m_errorPanel.Attach(m_hWnd, m_pm, browser);
+}
+
+void CMircroClientWebFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT* statusCode,
+                                          VARIANT_BOOL* cancel) {
+    m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
+}
+
+void CMircroClientWebFrame::NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString&) {
+    m_errorPanel.OnNavigateComplete(disp, url);
+}
+
+LRESULT CMircroClientWebFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    return m_errorPanel.HitTest(WindowImplBase::OnNcHitTest(msg, wParam, lParam, handled), lParam);
+}
+
+LRESULT CMircroClientWebFrame::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    if (msg == WM_TIMER && m_errorPanel.OnTimer(wParam)) return 0;
+    return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
 }
 
 BOOL CMircroClientWebFrame::UpdatePosition(int x, int y, int right, int bottom) {
@@ -81,11 +89,16 @@ BOOL CMircroClientWebFrame::UpdatePosition(int x, int y, int right, int bottom) 
     return ::SetWindowPos(m_hWnd, HWND_TOP, left, top, m_nWidth, m_nHeight, SWP_SHOWWINDOW);
 }
 
-void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+void CMircroClientWebFrame::BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
                                             VARIANT_BOOL* cancel) {
-    const CUIString address = VariantText(url);
+    const CUIString address = EventAddress(url);
+    // The panel's retry of a page that failed goes to that page again; it
+    // was shown, not handed off, the first time.
+    if (m_errorPanel.IsRetryNavigation(disp, address)) return;
     if (address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) < 0) return;
     if (cancel != nullptr) *cancel = VARIANT_TRUE;
+    // Hidden from now on, the login page shows no panel and tries nothing again.
+    m_errorPanel.Stop();
 
     if (m_pPlayFrame == nullptr) {
         m_pPlayFrame = new CMircroClientPlayFrame();

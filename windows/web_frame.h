@@ -7,6 +7,7 @@
 #include "skin/layout_names.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/navigate_error_panel.h"
 #include "windows/shell_window.h"
 
 class CMircroClientPlayFrame;
@@ -26,9 +27,18 @@ public:
     UILIB_RESOURCETYPE GetResourceType() const override { return UILIB_ZIPRESOURCE; }
     UINT GetResourceID() const override { return MC_ID_SKIN_PACKAGE; }
     LRESULT OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    // Over the error panel the caption area does not drag the frame.
+    LRESULT OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    // The error panel's countdown.
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
     void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override;
+    // A login page that cannot be reached shows the error panel (until the
+    // hand-off), which tries it again.
+    void NavigateError(IDispatch* disp, VARIANT* url, VARIANT* targetFrameName, VARIANT* statusCode,
+                       VARIANT_BOOL* cancel) override;
+    void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
 
     // The first call records the frame's offset and size (from the login
     // window's client coordinates); every call moves the frame to the
@@ -36,6 +46,7 @@ public:
     BOOL UpdatePosition(int x, int y, int right, int bottom);
 
     CMircroClientPlayFrame* GetPlayFrame() const { return m_pPlayFrame; }
+    const CNavigateErrorPanel& GetErrorPanel() const { return m_errorPanel; }
 
 private:
     CMircroClientPlayFrame* m_pPlayFrame = nullptr;
@@ -43,6 +54,7 @@ private:
     int m_nOffsetY = 0;
     int m_nHeight = 0;
     int m_nWidth = 0;
+    CNavigateErrorPanel m_errorPanel;
 };
 
 // The address the game window opens for a matching navigation: any text

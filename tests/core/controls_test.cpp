@@ -200,19 +200,30 @@ TEST_CASE("a container keeps any number of children in order through adds and re
             removeAt(0);
             if (!expected.empty()) removeAt(expected.size() / 2);
             if (!expected.empty()) removeAt(expected.size() - 1);
+            // One put in at the front and one in the middle, where a panel
+            // takes the place of a control it replaces.
+            auto* front = new CountedControl(deaths);
+            REQUIRE(box.AddAt(front, 0));
+            expected.insert(expected.begin(), front);
+            auto* middle = new CountedControl(deaths);
+            const int middleAt = static_cast<int>(expected.size() / 2);
+            REQUIRE(box.AddAt(middle, middleAt));
+            expected.insert(expected.begin() + middleAt, middle);
+            CHECK(box.GetItemIndex(middle) == middleAt);
             auto* late = new CountedControl(deaths);
             REQUIRE(box.Add(late));
             expected.push_back(late);
             REQUIRE(box.GetCount() == static_cast<int>(expected.size()));
             for (size_t i = 0; i < expected.size(); ++i) CHECK(box.GetItemAt(static_cast<int>(i)) == expected[i]);
+            CHECK(box.GetItemIndex(late) == static_cast<int>(expected.size()) - 1);
             CHECK(box.GetItemAt(static_cast<int>(expected.size())) == nullptr);
             // A plain container gives every child its whole rectangle: the
             // last added lies on top and is found first.
             box.SetPos({0, 0, 10, 10});
             CHECK(box.FindControlAt({5, 5}) == late);
-            CHECK(deaths == count - static_cast<int>(expected.size()) + 1);
+            CHECK(deaths == count - static_cast<int>(expected.size()) + 3);
         }
-        CHECK(deaths == count + 1);
+        CHECK(deaths == count + 3);
     }
 }
 

@@ -304,6 +304,49 @@ TEST_CASE("without a parent the first control is the root; with one, every top-l
     CHECK(first->GetParent() == &parent);
 }
 
+TEST_CASE("a part of a window: its fonts count from its own first, its root leaves the window alone") {
+    FakeControlHost host;
+    auto window = Build("<Window size=\"634,423\"><Font name=\"A\" /><Font name=\"B\" />"
+                        "<VerticalLayout name=\"body\" /></Window>",
+                        &host);
+    REQUIRE(window != nullptr);
+    REQUIRE(host.GetFontCount() == 2);
+    const size_t windowAttributes = host.windowAttributes.size();
+
+    const std::string part =
+        "<Window size=\"10,10\" caption=\"0,0,0,500\">"
+        "<Font name=\"P\" size=\"18\" /><Font name=\"Q\" />"
+        "<Default name=\"Button\" value=\"font=&quot;1&quot; \" />"
+        "<VerticalLayout name=\"panel\">"
+        "<Label name=\"own0\" font=\"0\" /><Label name=\"own1\" font=\"1\" />"
+        "<Label name=\"plain\" /><Label name=\"minus\" font=\"-1\" /><Button name=\"fromDefault\" />"
+        "</VerticalLayout><Label name=\"second\" /></Window>";
+    std::unique_ptr<CControlUI> panel(
+        CDialogBuilder().CreatePart(reinterpret_cast<const uint8_t*>(part.data()), part.size(), host));
+    REQUIRE(panel != nullptr);
+    CHECK(panel->GetName() == L"panel");
+    CHECK(panel->GetParent() == nullptr);
+    CHECK(panel->FindControl(L"second") == nullptr);   // only the first control element is built
+    CHECK(host.windowAttributes.size() == windowAttributes);
+    REQUIRE(host.fonts.size() == 4);
+    CHECK(host.fonts[2].face == L"P");
+
+    struct Case {
+        const wchar_t* name;
+        int font;
+    };
+    const Case cases[] = {
+        {L"own0", 2}, {L"own1", 3}, {L"plain", -1}, {L"minus", -1}, {L"fromDefault", 3},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.font);
+        auto* label = static_cast<CLabelUI*>(panel->FindControl(c.name));
+        REQUIRE(label != nullptr);
+        CHECK(label->GetFont() == c.font);
+    }
+    CHECK(CDialogBuilder().CreatePart(reinterpret_cast<const uint8_t*>("<Window/>"), 9, host) == nullptr);
+}
+
 TEST_CASE("texts that give no root control") {
     struct Case {
         const char* what;

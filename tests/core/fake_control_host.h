@@ -35,6 +35,7 @@ public:
         windowAttributes.emplace_back(name, value);
     }
     void AddFont(const UIFontRequest& font) override { fonts.push_back(font); }
+    int GetFontCount() const override { return static_cast<int>(fonts.size()); }
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override {
         images.push_back(Image{name, restype, mask});
     }

@@ -35,6 +35,7 @@ public:
         m_manager.SetWindowAttribute(name, value);
     }
     void AddFont(const UIFontRequest& font) override { m_manager.AddFont(font); }
+    int GetFontCount() const override { return m_manager.GetFontCount(); }
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override {
         m_manager.PreloadImage(name, restype, mask);
     }

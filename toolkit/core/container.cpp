@@ -21,12 +21,21 @@ void CContainerUI::SetHost(IControlHost* host, CControlUI* parent) {
     for (CControlUI* item : m_items) item->SetHost(host, this);
 }
 
-bool CContainerUI::Add(CControlUI* control) {
+bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+
+bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control) return false;
-    m_items.push_back(control);
+    m_items.insert(index < 0 ? m_items.size() : static_cast<size_t>(index), control);
     control->SetHost(GetHost(), this);
     NeedUpdate();
     return true;
+}
+
+int CContainerUI::GetItemIndex(const CControlUI* control) const {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i] == control) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool CContainerUI::Remove(CControlUI* control) {

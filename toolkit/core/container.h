@@ -26,6 +26,11 @@ public:
 
     // Takes ownership of `control` and appends it; null is refused.
     bool Add(CControlUI* control);
+    // As Add, but puts `control` before the child at `index` (at the end
+    // when there is none).
+    bool AddAt(CControlUI* control, int index);
+    // The position of `control` among the children, or -1.
+    int GetItemIndex(const CControlUI* control) const;
     // Removes and deletes `control`; false when it is not a child.
     bool Remove(CControlUI* control);
     int GetCount() const { return static_cast<int>(m_items.size()); }

@@ -65,6 +65,8 @@ public:
     // Resource elements: a Font appends to the font list; an Image is loaded
     // into the window's image cache now. restype is "" for package images.
     virtual void AddFont(const UIFontRequest& font) = 0;
+    // How many fonts the list holds: the index the next AddFont gets.
+    virtual int GetFontCount() const = 0;
     virtual void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) = 0;
 
     // Creates a control for an element name the core does not build itself

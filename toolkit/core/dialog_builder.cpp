@@ -130,7 +130,8 @@ void ApplyWindowAttributes(const CMarkupNode& root, IControlHost& host) {
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(IControlHost* host) : m_host(host) {}
+    // `fontBase` is added to every font index the built controls are given.
+    explicit TreeBuilder(IControlHost* host, int fontBase = 0) : m_host(host), m_fontBase(fontBase) {}
 
     // Builds the control elements among the children of `element` into
     // `owner` (null for a tree without a parent, which takes one root only).
@@ -167,6 +168,15 @@ private:
         for (int i = 0; i < node.GetAttributeCount(); ++i) {
             control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
         }
+        if (m_fontBase != 0) RebaseFont(*control);
+    }
+
+    // A font index given by the layout (its own attributes or a default
+    // list) moves past the fonts the window had before; -1 (the default
+    // font) stays.
+    void RebaseFont(CControlUI& control) {
+        auto* label = static_cast<CLabelUI*>(control.GetInterface(L"Label"));
+        if (label && label->GetFont() >= 0) label->SetFont(label->GetFont() + m_fontBase);
     }
 
     // Null for an element that is not built: a non-control element, or one
@@ -182,6 +192,7 @@ private:
     }
 
     IControlHost* m_host;
+    int m_fontBase;
 };
 
 }  // namespace
@@ -202,16 +213,37 @@ bool CDialogBuilder::ExtractLayout(CZipArchive& archive, const wchar_t* name, st
     return archive.Extract(name, kMaxLayoutSize, text);
 }
 
-CControlUI* CDialogBuilder::Create(const uint8_t* bytes, size_t size, IControlHost* host, CContainerUI* parent) {
-    if (!bytes || size == 0 || size > kMaxLayoutSize) return nullptr;
+namespace {
+
+// Reads UTF-8 layout bytes and builds from them with `build`; null when the
+// text is empty, too large or not readable.
+template <class Build>
+CControlUI* BuildFromBytes(const uint8_t* bytes, size_t size, Build build) {
+    if (!bytes || size == 0 || size > CDialogBuilder::kMaxLayoutSize) return nullptr;
     MarkupLease lease(size);
     CMarkup& markup = lease.Markup();
     if (!markup.LoadFromMem(bytes, size)) return nullptr;
-    CControlUI* root = Create(markup, host, parent);
+    CControlUI* built = build(markup);
     // The tree keeps no pointer into the document; dropping it now leaves
     // the kept reader holding buffers only.
     markup.Release();
-    return root;
+    return built;
+}
+
+}  // namespace
+
+CControlUI* CDialogBuilder::Create(const uint8_t* bytes, size_t size, IControlHost* host, CContainerUI* parent) {
+    return BuildFromBytes(bytes, size, [&](const CMarkup& markup) { return Create(markup, host, parent); });
+}
+
+CControlUI* CDialogBuilder::CreatePart(const uint8_t* bytes, size_t size, IControlHost& host) {
+    return BuildFromBytes(bytes, size, [&](const CMarkup& markup) -> CControlUI* {
+        const CMarkupNode root = markup.GetRoot();
+        if (!root.IsValid()) return nullptr;
+        const int fontBase = host.GetFontCount();
+        ReadResources(root, host);
+        return TreeBuilder(&host, fontBase).BuildChildren(root, nullptr, 0);
+    });
 }
 
 CControlUI* CDialogBuilder::Create(const CMarkup& markup, IControlHost* host, CContainerUI* parent) {

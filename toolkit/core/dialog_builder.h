@@ -38,6 +38,14 @@ public:
     // the first is returned. `host` may be null: then no resource element or
     // window attribute is applied and controls are built without a window.
     CControlUI* Create(const CMarkup& markup, IControlHost* host, CContainerUI* parent = nullptr);
+
+    // Builds a layout that becomes part of a window already built (a panel
+    // the window shows in place of one of its controls). Its resource
+    // elements go to the window as usual, but the attributes of its root are
+    // not applied to the window, and the `font` index of each of its
+    // controls counts from the layout's own first Font element. Returns its
+    // first control element, attached to no parent, or null as Create does.
+    CControlUI* CreatePart(const uint8_t* bytes, size_t size, IControlHost& host);
 };
 
 // Stand-in for an ActiveX or WebBrowser element when the window creates no

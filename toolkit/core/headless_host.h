@@ -26,6 +26,7 @@ public:
     }
     void SetWindowAttribute(const wchar_t*, const wchar_t*) override {}
     void AddFont(const UIFontRequest&) override {}
+    int GetFontCount() const override { return 0; }
     void PreloadImage(const wchar_t*, const wchar_t*, uint32_t) override {}
     CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
 

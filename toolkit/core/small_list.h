@@ -23,7 +23,12 @@ public:
     T* const* begin() const { return m_data; }
     T* const* end() const { return m_data + m_size; }
 
-    void push_back(T* item) {
+    void push_back(T* item) { insert(m_size, item); }
+
+    // Puts `item` before the entry at `index`; at the end when `index` is
+    // past it.
+    void insert(size_t index, T* item) {
+        if (index > m_size) index = m_size;
         if (m_size == m_capacity) {
             const size_t capacity = m_capacity * 2;
             std::unique_ptr<T*[]> grown(new T*[capacity]);
@@ -32,7 +37,9 @@ public:
             m_data = m_heap.get();
             m_capacity = capacity;
         }
-        m_data[m_size++] = item;
+        std::copy_backward(m_data + index, m_data + m_size, m_data + m_size + 1);
+        m_data[index] = item;
+        ++m_size;
     }
 
     // Removes the first occurrence of `item`; false when there is none.

@@ -165,6 +165,7 @@ public:
     const wchar_t* GetDefaultAttributeList(const wchar_t* elementName) const override;
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value) override;
     void AddFont(const UIFontRequest& font) override;
+    int GetFontCount() const override { return m_fonts.GetCount(); }
     void PreloadImage(const wchar_t* name, const wchar_t* restype, uint32_t mask) override;
     CControlUI* CreateControl(const wchar_t* elementName) override;
     void* GetNativeWindow() const override { return m_window; }

@@ -207,6 +207,16 @@ private:
 
 }  // namespace
 
+CUIString EventAddress(const VARIANT* url) {
+    while (url != nullptr && V_VT(url) == (VT_BYREF | VT_VARIANT)) url = V_VARIANTREF(url);
+    if (url == nullptr) return CUIString();
+    if (V_VT(url) == VT_BSTR && V_BSTR(url) != nullptr) return CUIString(V_BSTR(url));
+    if (V_VT(url) == (VT_BYREF | VT_BSTR) && V_BSTRREF(url) != nullptr && *V_BSTRREF(url) != nullptr) {
+        return CUIString(*V_BSTRREF(url));
+    }
+    return CUIString();
+}
+
 CWebBrowserUI::CWebBrowserUI() { SetClsid(kWebBrowserClsid); }
 
 CWebBrowserUI::~CWebBrowserUI() {

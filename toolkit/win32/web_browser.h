@@ -35,6 +35,10 @@ public:
     void SetAutoNavigation(bool on) { m_autoNavigate = on; }
     bool IsAutoNavigation() const { return m_autoNavigate; }
 
+    // True when `disp`, an event's browser, is this control's own browser
+    // rather than one of a frame inside its page (the same COM object).
+    bool IsTopBrowser(IDispatch* disp) const;
+
     // The receiver of events and host questions; null is ignored.
     void SetWebBrowserEventHandler(CWebBrowserEventHandler* handler);
     CWebBrowserEventHandler* GetWebBrowserEventHandler() const { return m_handler; }
@@ -88,9 +92,6 @@ private:
     void OnDocumentComplete(DISPPARAMS& params);
     // Makes the browser's site the UI handler of the document of `disp`.
     void SetDocumentUIHandler(IDispatch* disp);
-    // True when `disp`, an event's browser, is this control's own browser
-    // rather than one of a frame inside its page.
-    bool IsTopBrowser(IDispatch* disp) const;
     // Scroll bars on `body`, the current document's, while the page is
     // zoomed beyond 100%, so that none of it is cut off; none otherwise.
     void SetPageScrolling(IHTMLElement* body);
@@ -104,6 +105,10 @@ private:
     int m_pageZoom = kNormalZoom;
     ScopedComPtr<IWebBrowser2> m_webBrowser;
 };
+
+// The address an event argument holds (a BSTR, possibly behind a
+// reference); empty when it holds none.
+CUIString EventAddress(const VARIANT* url);
 
 // The browser control behind `control` (a layout's "WebBrowser" element), or
 // null when there is no control or it is no browser.

@@ -1,0 +1,165 @@
+#include "windows/navigate_error_panel.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "skin/layout_names.h"
+#include "toolkit/core/container.h"
+#include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/navigate_failure.h"
+#include "toolkit/win32/paint_manager.h"
+#include "toolkit/win32/web_browser.h"
+
+namespace {
+
+constexpr UINT kTickMs = 1000;
+const wchar_t kErrorText[] = L"网络连接失败，请检查网络后重试";
+const wchar_t kRetrying[] = L"正在重试…";
+
+// The status argument of a NavigateError as a number; false without one.
+bool StatusCode(const VARIANT* status, int32_t& code) {
+    if (status == nullptr) return false;
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(VariantChangeType(&value, const_cast<VARIANT*>(status), 0, VT_I4))) return false;
+    code = V_I4(&value);
+    return true;
+}
+
+CUIString CountdownText(int seconds) {
+    wchar_t text[32] = {};
+    std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%d秒后自动重试", seconds);
+    return CUIString(text);
+}
+
+}  // namespace
+
+CNavigateErrorPanel::~CNavigateErrorPanel() {
+    if (m_manager != nullptr) m_manager->RemoveNotifier(this);
+}
+
+void CNavigateErrorPanel::Attach(HWND window, CPaintManagerUI& manager, CWebBrowserUI* browser) {
+    if (m_manager != nullptr || browser == nullptr) return;
+    m_window = window;
+    m_manager = &manager;
+    m_browser = browser;
+    m_manager->AddNotifier(this);
+}
+
+bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, const VARIANT* status,
+                                          VARIANT_BOOL* cancel) {
+    if (m_browser == nullptr || m_stopped || cancel == nullptr || !m_browser->IsTopBrowser(disp)) return false;
+    int32_t code = 0;
+    if (!StatusCode(status, code) || !IsReportedNavigateFailure(code)) return false;
+    if (!EnsureBuilt()) return false;
+    *cancel = VARIANT_TRUE;
+    const CUIString address = EventAddress(url);
+    if (!address.IsEmpty()) m_address = address;
+    m_schedule.Failed();
+    SetText(L"errorText", kErrorText);
+    SetText(L"errorDetail", NavigateFailureDetail(code));
+    ShowCountdown();
+    Show();
+    ::SetTimer(m_window, kTimerId, kTickMs, nullptr);
+    return true;
+}
+
+void CNavigateErrorPanel::OnNavigateComplete(IDispatch* disp, const VARIANT* url) {
+    if (m_stopped || m_schedule.GetState() != RetrySchedule::State::Retrying) return;
+    if (!IsRetryNavigation(disp, EventAddress(url))) return;
+    m_schedule.Succeeded();
+    Hide();
+}
+
+bool CNavigateErrorPanel::OnTimer(UINT_PTR id) {
+    if (id != kTimerId) return false;
+    if (m_stopped || m_schedule.GetState() != RetrySchedule::State::CountingDown) {
+        ::KillTimer(m_window, kTimerId);
+    } else if (m_schedule.Tick()) {
+        Retry();
+    } else {
+        ShowCountdown();
+    }
+    return true;
+}
+
+void CNavigateErrorPanel::RetryNow() {
+    if (m_stopped || !IsShown()) return;
+    m_schedule.RetryNow();
+    Retry();
+}
+
+bool CNavigateErrorPanel::IsRetryNavigation(IDispatch* disp, const CUIString& address) const {
+    return m_browser != nullptr && m_schedule.GetState() == RetrySchedule::State::Retrying &&
+           address == m_address && m_browser->IsTopBrowser(disp);
+}
+
+void CNavigateErrorPanel::Stop() {
+    m_stopped = true;
+    if (m_window != nullptr) ::KillTimer(m_window, kTimerId);
+    if (IsShown()) Hide();
+}
+
+bool CNavigateErrorPanel::IsShown() const { return m_panel != nullptr && m_panel->IsVisible(); }
+
+LRESULT CNavigateErrorPanel::HitTest(LRESULT code, LPARAM lParam) const {
+    if (code != HTCAPTION || !IsShown()) return code;
+    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ScreenToClient(m_window, &point);
+    const UIRect& area = m_panel->GetPos();
+    const bool inside = area.left <= point.x && point.x < area.right && area.top <= point.y && point.y < area.bottom;
+    return inside ? HTCLIENT : code;
+}
+
+void CNavigateErrorPanel::Notify(TNotifyUI& msg) {
+    if (msg.sType == L"click" && IsShown() && msg.pSender != nullptr && msg.pSender == m_panel->FindControl(L"retry")) {
+        RetryNow();
+    }
+}
+
+bool CNavigateErrorPanel::EnsureBuilt() {
+    if (m_buildTried) return m_panel != nullptr;
+    m_buildTried = true;
+    CContainerUI* parent = m_browser->GetParent() != nullptr ? m_browser->GetParent()->AsContainer() : nullptr;
+    CZipArchive* archive = CPaintManagerUI::GetResourceArchive();
+    std::vector<uint8_t> layout;
+    if (parent == nullptr || archive == nullptr ||
+        !CDialogBuilder::ExtractLayout(*archive, kNavigateErrorLayout, layout)) {
+        return false;
+    }
+    CControlUI* panel = CDialogBuilder().CreatePart(layout.data(), layout.size(), *m_manager);
+    if (panel == nullptr) return false;
+    panel->SetVisible(false);
+    // In the browser's place: while the browser is hidden it takes no room,
+    // so the panel gets the rectangle the browser had.
+    parent->AddAt(panel, parent->GetItemIndex(m_browser));
+    m_panel = panel;
+    return true;
+}
+
+void CNavigateErrorPanel::Show() {
+    m_panel->SetVisible(true);
+    m_browser->SetVisible(false);
+}
+
+void CNavigateErrorPanel::Hide() {
+    ::KillTimer(m_window, kTimerId);
+    m_panel->SetVisible(false);
+    m_browser->SetVisible(true);
+}
+
+void CNavigateErrorPanel::SetText(const wchar_t* name, const CUIString& text) {
+    if (CControlUI* control = m_panel->FindControl(name)) control->SetText(text);
+}
+
+void CNavigateErrorPanel::ShowCountdown() { SetText(L"countdown", CountdownText(m_schedule.SecondsLeft())); }
+
+// The state and texts are settled before the navigation starts: the browser
+// may report its failure while Navigate2 runs.
+void CNavigateErrorPanel::Retry() {
+    ::KillTimer(m_window, kTimerId);
+    SetText(L"countdown", kRetrying);
+    const CUIString address = m_address;
+    m_browser->Navigate2(address.GetData());
+}

@@ -1,0 +1,88 @@
+// The panel a window shows in place of its browser while its page cannot be
+// reached: what happened ("网络连接失败，请检查网络后重试" and the cause in
+// short), a "重试" button, and a countdown to the next try, which it makes by
+// itself (after 5 s, 10 s, 30 s, then every 60 s). It is built from the skin
+// package's optional layout navigateError.xml when it is first needed and
+// takes the browser's place in the browser's container; a skin without the
+// layout leaves the browser to show its own error page.
+//
+// The owning window passes on its browser's NavigateError and
+// NavigateComplete2 events, its WM_TIMER messages (the countdown's timer
+// belongs to the window, so a retry runs inside the window's own handler)
+// and its hit-test answers.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include "toolkit/core/retry_schedule.h"
+#include "toolkit/core/ui_string.h"
+#include "toolkit/win32/ui_interfaces.h"
+
+class CControlUI;
+class CPaintManagerUI;
+class CWebBrowserUI;
+
+class CNavigateErrorPanel : private INotifyUI {
+public:
+    // The window's timer for the countdown; one per window.
+    static constexpr UINT_PTR kTimerId = 0x4E45;   // "NE"
+
+    CNavigateErrorPanel() = default;
+    ~CNavigateErrorPanel();
+    CNavigateErrorPanel(const CNavigateErrorPanel&) = delete;
+    CNavigateErrorPanel& operator=(const CNavigateErrorPanel&) = delete;
+
+    // Serves `browser` of the window `window`, whose controls `manager`
+    // holds. Until then every event is ignored.
+    void Attach(HWND window, CPaintManagerUI& manager, CWebBrowserUI* browser);
+
+    // A NavigateError of the browser. For a failure of the browser's own
+    // document (not of a frame inside it) that is not a stopped or replaced
+    // navigation, and when the skin has the panel: sets *cancel, so the
+    // browser shows no error page of its own, remembers the address and
+    // shows the panel. True when it did.
+    bool OnNavigateError(IDispatch* disp, const VARIANT* url, const VARIANT* status, VARIANT_BOOL* cancel);
+    // A NavigateComplete2 of the browser: the retry of the remembered
+    // address worked, if it is that one's and no error came since the try
+    // began; then the panel goes and the browser shows again.
+    void OnNavigateComplete(IDispatch* disp, const VARIANT* url);
+    // True when `id` is the countdown's timer (the message is then handled).
+    bool OnTimer(UINT_PTR id);
+    // Tries the remembered address again now; nothing while the panel is not shown.
+    void RetryNow();
+    // True when the browser's navigation to `address` reported with `disp`
+    // is the panel's own retry.
+    bool IsRetryNavigation(IDispatch* disp, const CUIString& address) const;
+    // Hides the panel, if shown, and ignores every later event.
+    void Stop();
+
+    bool IsShown() const;
+    // The window's hit-test answer `code` to WM_NCHITTEST with `lParam` (a
+    // point on the screen): over the panel the caption area does not drag
+    // the window.
+    LRESULT HitTest(LRESULT code, LPARAM lParam) const;
+
+private:
+    // INotifyUI: the "retry" button.
+    void Notify(TNotifyUI& msg) override;
+
+    // Builds the panel into the browser's container the first time;
+    // false when the skin has none.
+    bool EnsureBuilt();
+    void Show();
+    void Hide();
+    void SetText(const wchar_t* name, const CUIString& text);
+    void ShowCountdown();
+    void Retry();
+
+    HWND m_window = nullptr;
+    CPaintManagerUI* m_manager = nullptr;
+    CWebBrowserUI* m_browser = nullptr;
+    // Owned by the window's control tree.
+    CControlUI* m_panel = nullptr;
+    bool m_buildTried = false;
+    bool m_stopped = false;
+    RetrySchedule m_schedule;
+    CUIString m_address;
+};
