@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ constexpr int kTextMargin = 12;
 constexpr int kNormalZoom = 100;
 
 HMODULE g_module = nullptr;
+
+// "STATUS FRAME ADDRESS" of kStandInNavigateError.
+bool ParseNavigateError(const std::wstring& text, LONG& status, std::wstring& frame, std::wstring& address) {
+    const size_t first = text.find(L' ');
+    const size_t second = first == std::wstring::npos ? first : text.find(L' ', first + 1);
+    if (second == std::wstring::npos) return false;
+    status = static_cast<LONG>(std::wcstoul(text.substr(0, first).c_str(), nullptr, 0));
+    frame = text.substr(first + 1, second - first - 1);
+    address = text.substr(second + 1);
+    return !frame.empty();
+}
 
 std::wstring Argument(const COPYDATASTRUCT& data) {
     if (data.lpData == nullptr) return std::wstring();
@@ -125,6 +137,15 @@ LRESULT ScriptedBrowser::OnCommand(HWND reply, const COPYDATASTRUCT& data) {
         case kStandInPageNavigation:
             result = FireBeforeNavigate2(Argument(data).c_str()) ? kStandInCancelled : kStandInWentOn;
             break;
+        case kStandInNavigateError: {
+            LONG status = 0;
+            std::wstring frame, address;
+            if (!ParseNavigateError(Argument(data), status, frame, address)) break;
+            result = FireNavigateError(address.c_str(), status, frame == kStandInTopDocument ? L"" : frame.c_str())
+                         ? kStandInCancelled
+                         : kStandInWentOn;
+            break;
+        }
         case kStandInComplete:
             m_title = Argument(data);
             CompleteNavigation(m_title.c_str());

@@ -298,6 +298,29 @@ bool FakeBrowser::FireBeforeNavigate2(const wchar_t* url) {
     return wasCancelled;
 }
 
+bool FakeBrowser::FireNavigateError(const wchar_t* url, LONG status, const wchar_t* frame) {
+    const bool inFrame = frame != nullptr && *frame != L'\0';
+    // A frame's browser is an object of its own, as the browser's are.
+    const ScopedComPtr<IWebBrowser2> frameBrowser(inFrame ? new FakeBrowser : nullptr);
+    VARIANT address, frameName, code;
+    VariantInit(&address);
+    VariantInit(&frameName);
+    V_VT(&address) = VT_BSTR;
+    V_BSTR(&address) = SysAllocString(url);
+    V_VT(&frameName) = VT_BSTR;
+    V_BSTR(&frameName) = SysAllocString(inFrame ? frame : L"");
+    code = MakeI4(status);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* source = inFrame ? static_cast<IDispatch*>(frameBrowser.Get()) : static_cast<IWebBrowser2*>(this);
+    VARIANT args[] = {MakeBoolRef(&cancel), MakeVariantRef(&code), MakeVariantRef(&frameName),
+                      MakeVariantRef(&address), MakeDispatch(source)};
+    const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
+    Fire(DISPID_NAVIGATEERROR, args, 5);
+    VariantClear(&address);
+    VariantClear(&frameName);
+    return cancel == VARIANT_TRUE;
+}
+
 void FakeBrowser::CompleteNavigation(const wchar_t* title) {
     const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
     SetDocument(new FakeDocument(title));

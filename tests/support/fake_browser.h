@@ -163,6 +163,12 @@ public:
     // BeforeNavigate2 and returns true when a sink cancelled it, which is
     // recorded in `cancelled`. One that goes on becomes the location.
     bool FireBeforeNavigate2(const wchar_t* url);
+    // The navigation to `url` failed with `status` (an HTTP status or an
+    // HRESULT): raises NavigateError, for the top document when `frame` is
+    // empty, else for the frame of that name inside the page, whose browser
+    // is another object. True when a sink set Cancel; then the browser would
+    // show no error page of its own.
+    bool FireNavigateError(const wchar_t* url, LONG status, const wchar_t* frame = L"");
     // Completes the navigation to the location: the browser gets a document
     // titled `title` ("" for a page without a title) and raises
     // NavigateComplete2 and DocumentComplete for it.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "config/client_config.h"
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
 #include "windows/web_frame.h"
@@ -142,6 +143,31 @@ GameWindow::GameWindow(const wchar_t* address) {
     REQUIRE(PumpUntil([&] { return Fakes().CreatedCount() > browsersBefore; }, kBrowserWaitMs));
     m_browser = Fakes().Last();
     PumpFor(100);
+}
+
+KeywordOverride::KeywordOverride(const wchar_t* keyword) : m_saved(GetClientConfig()->GetPlayGamekeyWord()) {
+    GetClientConfig()->SetConfigValue(L"playGamekeyWord", keyword);
+}
+
+KeywordOverride::~KeywordOverride() { GetClientConfig()->SetConfigValue(L"playGamekeyWord", m_saved); }
+
+StandaloneFrame::StandaloneFrame() {
+    m_frame = new CMircroClientWebFrame();
+    m_window = m_frame->Create(nullptr, kLoginFrameTitle, kLoginFrameStyle, 0, 0, 0, 0, 0, nullptr);
+    REQUIRE(m_window != nullptr);
+}
+
+StandaloneFrame::~StandaloneFrame() {
+    if (::IsWindow(m_window)) ::DestroyWindow(m_window);
+    PumpFor(50);
+}
+
+FakeBrowser* StandaloneFrame::ShowAt(int x, int y, int width, int height) {
+    const size_t browsersBefore = Fakes().CreatedCount();
+    m_frame->UpdatePosition(x, y, x + width, y + height);
+    REQUIRE(PumpUntil([&] { return Fakes().CreatedCount() > browsersBefore; }, kBrowserWaitMs));
+    PumpFor(100);
+    return Fakes().Last();
 }
 
 GameWindow::~GameWindow() {

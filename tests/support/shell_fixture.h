@@ -76,6 +76,39 @@ private:
     FakeBrowser* m_browser = nullptr;
 };
 
+// Sets the settings keyword for one test and puts the shipped one back.
+class KeywordOverride {
+public:
+    explicit KeywordOverride(const wchar_t* keyword);
+    ~KeywordOverride();
+    KeywordOverride(const KeywordOverride&) = delete;
+    KeywordOverride& operator=(const KeywordOverride&) = delete;
+
+private:
+    CUIString m_saved;
+};
+
+// A login page frame of its own, not owned by a login window: each one can
+// hand off once. Destroying it takes its game window with it.
+class StandaloneFrame {
+public:
+    StandaloneFrame();
+    ~StandaloneFrame();
+    StandaloneFrame(const StandaloneFrame&) = delete;
+    StandaloneFrame& operator=(const StandaloneFrame&) = delete;
+
+    CMircroClientWebFrame& Frame() { return *m_frame; }
+    HWND Handle() const { return m_window; }
+    VARIANT_BOOL Navigate(const wchar_t* address) { return ReportNavigation(*m_frame, address); }
+    // Places the frame at (x, y) in the given size and waits until it has
+    // painted and made its browser; returns that browser.
+    FakeBrowser* ShowAt(int x, int y, int width, int height);
+
+private:
+    CMircroClientWebFrame* m_frame = nullptr;   // deletes itself with its window
+    HWND m_window = nullptr;
+};
+
 // While it lives, a second thread answers every message box of this process
 // with the given button and counts the boxes it saw.
 class BoxAnswerer {

@@ -72,6 +72,18 @@ Navigation NavigateAsPage(HWND browser, const std::wstring& address) {
     }
 }
 
+Navigation FailNavigation(HWND browser, const std::wstring& address, long status, const std::wstring& frame) {
+    wchar_t code[16] = {};
+    std::swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(status));
+    const std::wstring argument =
+        std::wstring(code) + L" " + (frame.empty() ? std::wstring(kStandInTopDocument) : frame) + L" " + address;
+    switch (Send(browser, kStandInNavigateError, argument)) {
+        case kStandInCancelled: return Navigation::Cancelled;
+        case kStandInWentOn: return Navigation::WentOn;
+        default: return Navigation::Failed;
+    }
+}
+
 bool Complete(HWND browser, const std::wstring& title) {
     return Send(browser, kStandInComplete, title) == kStandInDone;
 }

@@ -22,6 +22,11 @@ enum class Navigation { Failed, Cancelled, WentOn };
 // BeforeNavigate2 and says whether a sink cancelled it.
 Navigation NavigateAsPage(HWND browser, const std::wstring& address);
 
+// The stand-in's navigation to `address` fails with `status` (an HTTP status
+// or an HRESULT): NavigateError for the top document, or for the inner frame
+// named `frame`. Cancelled when a sink set Cancel.
+Navigation FailNavigation(HWND browser, const std::wstring& address, long status, const std::wstring& frame = L"");
+
 // Completes the stand-in's current navigation with a document titled `title`
 // ("" for a page without a title). False when the command did not arrive.
 bool Complete(HWND browser, const std::wstring& title);

@@ -10,6 +10,7 @@
 //   kStandInPageNavigation    address the page navigates to                   kStandInCancelled or kStandInWentOn
 //   kStandInComplete          title of the document ("" for none)             kStandInDone
 //   kStandInReadCalls         nothing                                         kStandInDone
+//   kStandInNavigateError     "STATUS FRAME ADDRESS" (see below)              kStandInCancelled or kStandInWentOn
 //
 // kStandInReadCalls answers with a WM_COPYDATA of the same dwData sent back
 // to the window given as wParam, before the call returns: the recorded calls,
@@ -22,6 +23,12 @@
 // "overflow VALUE" as the shell last set them on its body ("" for never),
 // then "key VK" for each key press and "wheel DELTA" for each wheel turn
 // that reached the page's window. Anything else is answered 0.
+//
+// kStandInNavigateError raises NavigateError for ADDRESS with STATUS (a
+// number, decimal or 0x-hexadecimal: an HTTP status or an HRESULT), for the
+// top document when FRAME is "-", else for the inner frame of that name;
+// the three are separated by single spaces. It answers whether a sink set
+// Cancel.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +38,9 @@ constexpr wchar_t kStandInWindowClass[] = L"MicroClientStandInBrowser";
 constexpr ULONG_PTR kStandInPageNavigation = 1;
 constexpr ULONG_PTR kStandInComplete = 2;
 constexpr ULONG_PTR kStandInReadCalls = 3;
+constexpr ULONG_PTR kStandInNavigateError = 4;
+// The FRAME of kStandInNavigateError that means the top document.
+constexpr wchar_t kStandInTopDocument[] = L"-";
 
 constexpr LRESULT kStandInDone = 1;
 constexpr LRESULT kStandInWentOn = 1;

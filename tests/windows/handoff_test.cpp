@@ -20,41 +20,6 @@ constexpr DWORD kWaitMs = 5000;
 // The address this program is stamped with as its login page; it holds the keyword.
 constexpr wchar_t kStampedLoginPage[] = L"http://127.0.0.1:1/login?client=pc";
 
-// A login page frame of its own, not owned by a login window: each one can
-// hand off once. Destroying it takes its game window with it.
-class StandaloneFrame {
-public:
-    StandaloneFrame() {
-        m_frame = new CMircroClientWebFrame();
-        m_window = m_frame->Create(nullptr, kLoginFrameTitle, kLoginFrameStyle, 0, 0, 0, 0, 0, nullptr);
-        REQUIRE(m_window != nullptr);
-    }
-    ~StandaloneFrame() {
-        if (::IsWindow(m_window)) ::DestroyWindow(m_window);
-        PumpFor(50);
-    }
-    CMircroClientWebFrame& Frame() { return *m_frame; }
-    HWND Handle() const { return m_window; }
-
-    VARIANT_BOOL Navigate(const wchar_t* address) { return ReportNavigation(*m_frame, address); }
-
-private:
-    CMircroClientWebFrame* m_frame = nullptr;
-    HWND m_window = nullptr;
-};
-
-// Sets the settings keyword for one test and puts the shipped one back.
-class KeywordOverride {
-public:
-    explicit KeywordOverride(const wchar_t* keyword) : m_saved(GetClientConfig()->GetPlayGamekeyWord()) {
-        GetClientConfig()->SetConfigValue(L"playGamekeyWord", keyword);
-    }
-    ~KeywordOverride() { GetClientConfig()->SetConfigValue(L"playGamekeyWord", m_saved); }
-
-private:
-    CUIString m_saved;
-};
-
 std::wstring Text(const CUIString& text) {
     return std::wstring(text.GetData());
 }

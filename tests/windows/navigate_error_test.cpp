@@ -1,0 +1,228 @@
+// The error panel in process, with the stand-in browser: a page of the game
+// window or the login page frame that cannot be reached shows the shell's
+// panel in the browser's place, which tries the page again by itself and on
+// request and gives the page back once a try completes.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/shell_fixture.h"
+#include "tests/support/system_driver.h"
+#include "toolkit/core/control.h"
+#include "toolkit/win32/web_browser.h"
+#include "windows/play_frame.h"
+#include "windows/web_frame.h"
+
+namespace {
+
+constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
+// The address this program is stamped with as its login page.
+constexpr wchar_t kLoginPage[] = L"http://127.0.0.1:1/login?client=pc";
+constexpr LONG kCannotConnect = static_cast<LONG>(0x800C0004u);
+constexpr LONG kAborted = static_cast<LONG>(0x80004004u);
+constexpr LONG kTerminatedBind = static_cast<LONG>(0x800C0018u);
+// Where the frame stands on the screen, at the login web area's size.
+constexpr int kFrameX = 40, kFrameY = 40, kFrameWidth = 601, kFrameHeight = 320;
+
+std::wstring TextOf(WindowImplBase& window, const wchar_t* name) {
+    CControlUI* control = Control(window, name);
+    REQUIRE(control != nullptr);
+    return control->GetText().GetData();
+}
+
+CWebBrowserUI* BrowserControl(WindowImplBase& window) {
+    CWebBrowserUI* browser = AsWebBrowser(Control(window, L"WebBrowser"));
+    REQUIRE(browser != nullptr);
+    return browser;
+}
+
+// The window the stand-in shows its page in.
+HWND PageWindow(FakeBrowser* browser) {
+    HWND page = nullptr;
+    REQUIRE(browser != nullptr);
+    REQUIRE(browser->GetWindow(&page) == S_OK);
+    return page;
+}
+
+// The panel's root: the control that took the browser's place.
+CControlUI* PanelRoot(WindowImplBase& window) {
+    CControlUI* root = Control(window, L"errorText");
+    REQUIRE(root != nullptr);
+    CControlUI* browser = BrowserControl(window);
+    while (root->GetParent() != nullptr && root->GetParent() != browser->GetParent()) root = root->GetParent();
+    REQUIRE(root->GetParent() == browser->GetParent());
+    return root;
+}
+
+// The hit-test answer of `window` at a point of its client area.
+LRESULT HitTestAt(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    return ::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(client.x, client.y));
+}
+
+}  // namespace
+
+TEST_CASE("a failure of the game page shows the panel in the browser's place, with the cause in short") {
+    struct Case {
+        const char* label;
+        LONG status;
+        const wchar_t* detail;
+    };
+    const Case cases[] = {
+        {"connection refused", kCannotConnect, L"无法连接服务器"},
+        {"connection timed out", static_cast<LONG>(0x800C000Bu), L"连接超时"},
+        {"unknown host", static_cast<LONG>(0x800C0005u), L"找不到服务器"},
+        {"service unavailable", 503, L"HTTP 503"},
+        {"another download failure", static_cast<LONG>(0x800C0007u), L"0x800C0007"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        GameWindow game(kGameAddress);
+        const UIRect browserArea = BrowserControl(game.Frame())->GetPos();
+        CHECK(game.Browser()->FireNavigateError(kGameAddress, c.status));
+        PumpFor(100);
+        CHECK(game.Frame().GetErrorPanel().IsShown());
+        CHECK(TextOf(game.Frame(), L"errorText") == L"网络连接失败，请检查网络后重试");
+        CHECK(TextOf(game.Frame(), L"errorDetail") == c.detail);
+        CHECK(TextOf(game.Frame(), L"countdown") == L"5秒后自动重试");
+        CHECK(TextOf(game.Frame(), L"retry") == L"重试");
+        CHECK_FALSE(BrowserControl(game.Frame())->IsVisible());
+        CHECK_FALSE(::IsWindowVisible(PageWindow(game.Browser())));
+        const UIRect panelArea = PanelRoot(game.Frame())->GetPos();
+        CHECK(panelArea == browserArea);
+    }
+}
+
+TEST_CASE("errors of inner frames and stopped navigations leave the page and Cancel alone") {
+    struct Case {
+        const char* label;
+        const wchar_t* frame;
+        LONG status;
+    };
+    const Case cases[] = {
+        {"an inner frame cannot connect", L"news", kCannotConnect},
+        {"an inner frame gets HTTP 404", L"ads", 404},
+        {"the page's navigation was aborted", L"", kAborted},
+        {"the page's navigation was replaced", L"", kTerminatedBind},
+        {"a redirect status", L"", 302},
+    };
+    GameWindow game(kGameAddress);
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        CHECK_FALSE(game.Browser()->FireNavigateError(kGameAddress, c.status, c.frame));
+        PumpFor(50);
+        CHECK_FALSE(game.Frame().GetErrorPanel().IsShown());
+        CHECK(BrowserControl(game.Frame())->IsVisible());
+        CHECK(::IsWindowVisible(PageWindow(game.Browser())));
+    }
+}
+
+TEST_CASE("重试 and the reload button try the remembered address at once; a failed try waits longer") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    const std::wstring failed = L"http://127.0.0.1:1/start?client=pc&server=2";
+    REQUIRE(browser->FireNavigateError(failed.c_str(), kCannotConnect));
+
+    REQUIRE(Click(game.Frame(), L"retry"));
+    REQUIRE_FALSE(browser->navigations.empty());
+    CHECK(browser->navigations.back() == failed);
+    CHECK(TextOf(game.Frame(), L"countdown") == L"正在重试…");
+    CHECK(game.Frame().GetErrorPanel().IsShown());
+
+    CHECK(browser->FireNavigateError(failed.c_str(), 503));
+    CHECK(TextOf(game.Frame(), L"errorDetail") == L"HTTP 503");
+    CHECK(TextOf(game.Frame(), L"countdown") == L"10秒后自动重试");
+
+    const size_t before = browser->navigations.size();
+    REQUIRE(Click(game.Frame(), L"refreshbtn"));
+    CHECK(browser->navigations.size() == before + 1);
+    CHECK(browser->navigations.back() == failed);
+    CHECK(browser->refreshLevels.empty());   // not a reload of whatever page the browser holds
+}
+
+TEST_CASE("the first automatic try comes after about 5 seconds, counted down second by second") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    const size_t before = browser->navigations.size();
+    const DWORD start = ::GetTickCount();
+    REQUIRE(browser->FireNavigateError(kGameAddress, kCannotConnect));
+    PumpFor(1500);
+    CHECK(TextOf(game.Frame(), L"countdown") == L"4秒后自动重试");
+    REQUIRE(PumpUntil([&] { return browser->navigations.size() > before; }, 10000));
+    const DWORD elapsed = ::GetTickCount() - start;
+    CHECK(elapsed >= 4500);
+    CHECK(elapsed <= 7000);
+    CHECK(browser->navigations.back() == kGameAddress);
+    CHECK(TextOf(game.Frame(), L"countdown") == L"正在重试…");
+}
+
+TEST_CASE("a try that completes the remembered address brings the page back, and the schedule starts over") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    REQUIRE(browser->FireNavigateError(kGameAddress, kCannotConnect));
+    PumpFor(200);
+    // A patch at the panel's top-left, clear of its texts: the panel's colour.
+    const UIRect panel = PanelRoot(game.Frame())->GetPos();
+    const uint32_t panelColour = PanelRoot(game.Frame())->GetBkColor() & 0x00FFFFFFu;
+    const RECT patch = {panel.left + 4, panel.top + 4, panel.left + 44, panel.top + 14};
+    const systest::Pixels shown = systest::CaptureClientArea(game.Handle(), patch);
+    REQUIRE(shown.width == 40);
+    CHECK(shown.CountOtherThan(panelColour) == 0);
+
+    REQUIRE(Click(game.Frame(), L"retry"));
+    // Another address completing is not the try's.
+    browser->FireNavigateComplete2(L"http://127.0.0.1:1/other");
+    CHECK(game.Frame().GetErrorPanel().IsShown());
+    browser->CompleteNavigation(L"Game");
+    PumpFor(200);
+    CHECK_FALSE(game.Frame().GetErrorPanel().IsShown());
+    CHECK(BrowserControl(game.Frame())->IsVisible());
+    CHECK(::IsWindowVisible(PageWindow(game.Browser())));
+    const systest::Pixels back = systest::CaptureClientArea(game.Handle(), patch);
+    REQUIRE(back.width == 40);
+    CHECK(back.CountOtherThan(panelColour) == back.data.size());   // the page covers the panel's place again
+
+    REQUIRE(browser->FireNavigateError(kGameAddress, kCannotConnect));
+    CHECK(TextOf(game.Frame(), L"countdown") == L"5秒后自动重试");
+}
+
+TEST_CASE("the login page frame shows the panel, does not drag from it, and its try is never handed off") {
+    // With an empty keyword every navigation the frame hears would open the
+    // game; the try of a failed login page must not.
+    KeywordOverride empty(L"");
+    StandaloneFrame frame;
+    FakeBrowser* browser = frame.ShowAt(kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+    const POINT inCaption = {20, 20};
+    CHECK(HitTestAt(frame.Handle(), inCaption) == HTCAPTION);
+
+    REQUIRE(browser->FireNavigateError(kLoginPage, kCannotConnect));
+    PumpFor(100);
+    CHECK(frame.Frame().GetErrorPanel().IsShown());
+    CHECK(TextOf(frame.Frame(), L"errorDetail") == L"无法连接服务器");
+    CHECK(HitTestAt(frame.Handle(), inCaption) == HTCLIENT);
+
+    REQUIRE(Click(frame.Frame(), L"retry"));
+    CHECK(browser->navigations.back() == kLoginPage);
+    CHECK(browser->cancelled.empty());
+    CHECK(frame.Frame().GetPlayFrame() == nullptr);
+
+    browser->CompleteNavigation(L"Login");
+    PumpFor(100);
+    CHECK_FALSE(frame.Frame().GetErrorPanel().IsShown());
+    CHECK(::IsWindowVisible(PageWindow(browser)));
+    CHECK(HitTestAt(frame.Handle(), inCaption) == HTCAPTION);
+}
+
+TEST_CASE("after the hand-off the hidden login page frame ignores errors of its page") {
+    StandaloneFrame frame;
+    FakeBrowser* browser = frame.ShowAt(kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+    REQUIRE(browser->FireBeforeNavigate2(kGameAddress));
+    REQUIRE(frame.Frame().GetPlayFrame() != nullptr);
+    CHECK_FALSE(browser->FireNavigateError(kLoginPage, kCannotConnect));
+    PumpFor(1500);
+    CHECK_FALSE(frame.Frame().GetErrorPanel().IsShown());
+    CHECK(browser->navigations == std::vector<std::wstring>{L"about:blank", kLoginPage});
+}
