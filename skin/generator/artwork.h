@@ -24,6 +24,12 @@ Canvas DrawTitleButtonStrip(TitleSymbol symbol, int density);
 Canvas DrawRoundMinimise(ButtonState state, int density);
 Canvas DrawRoundClose(ButtonState state, int density);
 
+// The retry button of the panel shown in place of an unreachable page: a
+// 360 by 34 strip of three 120 by 34 cells, normal, hot and pushed.
+Canvas DrawRetryButtonStrip(int density);
+// The gold divider under that panel's message, 160 by 7.
+Canvas DrawErrorDivider(int density);
+
 // The login window's background, 1235 by 728.
 Canvas DrawLoginBackground();
 

@@ -26,8 +26,9 @@ struct Picture {
     std::function<Canvas(int density)> draw;
     // Whether NAME@2x.png is drawn too. The small pieces players look at
     // most carry one, so that they are crisp at 200%: the game window's
-    // frame (title bar and corners) and title bar buttons and the login
-    // window's two buttons, some 77 KB in all. The login background does
+    // frame (title bar and corners) and title bar buttons, the login
+    // window's two buttons and the error panel's retry button and divider,
+    // some 86 KB in all. The login background does
     // not: drawn at twice the size it is a 1.6 MB file by itself, more than
     // the whole program may weigh (1.5 MB).
     bool twiceSize;
@@ -56,6 +57,8 @@ std::vector<Picture> SkinPictures() {
         {"minibtn.png", strip(TitleSymbol::Minimise), true},
         {"maxbtn.png", strip(TitleSymbol::Restore), true},
         {"closebtn.png", strip(TitleSymbol::Power), true},
+        {"retrybtn.png", DrawRetryButtonStrip, true},
+        {"divider.png", DrawErrorDivider, true},
     };
 }
 

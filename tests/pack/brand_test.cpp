@@ -308,6 +308,61 @@ TEST_CASE("what is odd but not wrong gets a warning, and the shell is branded al
     }
 }
 
+TEST_CASE("an error panel without the controls the shell fills is a warning, and the skin goes in all the same") {
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&)> bend;   // of the copied shipped skin
+        std::vector<std::string> missing;    // what the warnings say is missing, in order
+    };
+    const auto panel = [](const std::string& from, const std::string& to) {
+        return [from, to](Inputs& in) {
+            REQUIRE(WriteFileText(in.SkinFile("navigateError.xml"),
+                                  Replace(ReadFileText(in.SkinFile("navigateError.xml")), from, to)));
+        };
+    };
+    const std::string noRetry = "has no button named \"retry\"; players cannot try again at once";
+    const std::string noErrorText = "has no label named \"errorText\"; the panel does not say";
+    const Case cases[] = {
+        {"the shipped panel", [](Inputs&) {}, {}},
+        {"a panel without \"retry\"", panel("name=\"retry\"", "name=\"again\""), {noRetry}},
+        {"a panel whose \"retry\" is a label, which reports no click", panel("<Button name=\"retry\"", "<Label name=\"retry\""),
+         {noRetry}},
+        {"a panel without \"errorText\"", panel("name=\"errorText\"", "name=\"message\""), {noErrorText}},
+        {"a panel without either",
+         [&](Inputs& in) {
+             panel("name=\"retry\"", "name=\"again\"")(in);
+             panel("name=\"errorText\"", "name=\"message\"")(in);
+         },
+         {noRetry, noErrorText}},
+        // The panel is optional: without it the browser shows its own error page.
+        {"no panel at all",
+         [](Inputs& in) {
+             REQUIRE(WriteFileText(in.SkinFile("package.txt"),
+                                   Replace(ReadFileText(in.SkinFile("package.txt")), "navigateError.xml\n", "")));
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Inputs in;
+        c.bend(in);
+        const Run run = Pack({"brand", "--skin", in.skin, "-o", in.output, in.shell});
+        CAPTURE(run.err);
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(fs::exists(in.output));
+        // One warning line for each missing control, naming the skin and the layout.
+        std::vector<std::string> warned;
+        for (size_t at = run.err.find("mc-pack: warning: "); at != std::string::npos;
+             at = run.err.find("mc-pack: warning: ", at + 1))
+            warned.push_back(run.err.substr(at, run.err.find('\n', at) - at));
+        REQUIRE(warned.size() == c.missing.size());
+        for (size_t i = 0; i < warned.size(); ++i) {
+            CHECK(warned[i].find(in.skin + ": the error panel navigateError.xml " + c.missing[i]) != std::string::npos);
+        }
+    }
+}
+
 TEST_CASE("what would give players a broken shell is refused with the file and what is wrong, and nothing is written") {
     struct Case {
         const char* name;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks of the shipped skin: the package the packer makes from it, the
-bytes of the three layouts, the images and the program icon.
+bytes of the layouts, the error panel, the images and the program icon.
 
 usage: check_skin.py [--pack MC_PACK] [--skin DIR] [--icon FILE] [--generated DIR]
                      [unittest options]
@@ -30,10 +30,12 @@ GENERATED = None
 
 # The pictures that also come drawn at twice the size, as NAME@2x.png: the
 # login window's two buttons, the game window's frame and its title bar
-# buttons. The login background has none (its size would break the budget).
+# buttons, the error panel's retry button and divider. The login background
+# has none (its size would break the budget).
 TWICE_SIZE = [
-    "close_h.png", "close_n.png", "close_p.png", "closebtn.png", "kefubtn.png", "maxbtn.png", "minibtn.png",
-    "minimize_h.png", "minimize_n.png", "minimize_p.png", "PlayGameBg.png", "refreshbtn.png",
+    "close_h.png", "close_n.png", "close_p.png", "closebtn.png", "divider.png", "kefubtn.png", "maxbtn.png",
+    "minibtn.png", "minimize_h.png", "minimize_n.png", "minimize_p.png", "PlayGameBg.png", "refreshbtn.png",
+    "retrybtn.png",
 ]
 
 
@@ -45,12 +47,15 @@ def twice_size_name(name):
 # picture right after its 1x picture (the names sorted regardless of case).
 PACKAGE_ORDER = [
     "close_h.png", "close_h@2x.png", "close_n.png", "close_n@2x.png", "close_p.png", "close_p@2x.png",
-    "closebtn.png", "closebtn@2x.png", "kefubtn.png", "kefubtn@2x.png", "login.xml", "loginBg.png",
-    "loginWebWnd.xml", "maxbtn.png", "maxbtn@2x.png", "minibtn.png", "minibtn@2x.png",
-    "minimize_h.png", "minimize_h@2x.png", "minimize_n.png", "minimize_n@2x.png", "minimize_p.png",
-    "minimize_p@2x.png", "PlayGameBg.png", "PlayGameBg@2x.png", "playGameWindow.xml", "refreshbtn.png",
-    "refreshbtn@2x.png",
+    "closebtn.png", "closebtn@2x.png", "divider.png", "divider@2x.png", "kefubtn.png", "kefubtn@2x.png",
+    "login.xml", "loginBg.png", "loginWebWnd.xml", "maxbtn.png", "maxbtn@2x.png", "minibtn.png",
+    "minibtn@2x.png", "minimize_h.png", "minimize_h@2x.png", "minimize_n.png", "minimize_n@2x.png",
+    "minimize_p.png", "minimize_p@2x.png", "navigateError.xml", "PlayGameBg.png", "PlayGameBg@2x.png",
+    "playGameWindow.xml", "refreshbtn.png", "refreshbtn@2x.png", "retrybtn.png", "retrybtn@2x.png",
 ]
+
+# The optional panel the shell shows in place of a page it cannot reach.
+PANEL = "navigateError.xml"
 
 BOM = b"\xef\xbb\xbf"
 DECLARATION = b'<?xml version="1.0" encoding="utf-8" standalone="yes"?>'
@@ -282,6 +287,7 @@ class LayoutBytesTest(unittest.TestCase):
         ("login.xml", False, False, False),
         ("loginWebWnd.xml", False, True, False),
         ("playGameWindow.xml", True, False, True),
+        (PANEL, True, False, True),
     ]
 
     def test_encoding_line_ends_and_declaration(self):
@@ -406,12 +412,143 @@ class LayoutContentTest(unittest.TestCase):
         # The layouts name the 1x pictures; the package holds those and the
         # twice-size pictures of some of them, nothing else.
         images = set()
-        for name in EXPECTED_LAYOUTS:
+        for name in (n for n in PACKAGE_ORDER if n.endswith(".xml")):
             text = read_bytes(os.path.join(SKIN, name)).decode("utf-8-sig").replace("&apos;", "'")
             images.update(part.split("'")[1] for part in text.split("file=")[1:])
         self.assertTrue(set(TWICE_SIZE) <= images)
         self.assertEqual(images | {twice_size_name(n) for n in TWICE_SIZE},
                          {n for n in PACKAGE_ORDER if n.endswith(".png")})
+
+
+# ----------------------------------------------------------------- error panel
+
+# Elements of a layout that are no controls.
+RESOURCE_ELEMENTS = {"Font", "Image", "Default", "Include", "TreeNode"}
+# The login page frame is a layered window that shows every pixel of exactly
+# this colour as a hole the pointer goes through.
+SEE_THROUGH_RGB = (0, 255, 0)
+# Least contrast ratio of a text colour with what is behind it (the WCAG
+# ratio of relative luminances that body text needs).
+LEGIBLE_CONTRAST = 4.5
+
+
+def parse_color(value):
+    """(alpha, (r, g, b)) of a layout colour such as #FF1E263A."""
+    number = int(value.lstrip("#"), 16)
+    return number >> 24, ((number >> 16) & 255, (number >> 8) & 255, number & 255)
+
+
+def image_description(value):
+    """The keys of an image description: file='x.png' source='l,t,r,b' ..."""
+    parts = value.replace("&apos;", "'").split("'")
+    return {key.strip().rstrip("="): parts[i + 1] for i, key in enumerate(parts[:-1]) if i % 2 == 0}
+
+
+def relative_luminance(rgb):
+    def linear(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+class NavigateErrorPanelTest(unittest.TestCase):
+    """The panel the login page frame and the game window show in place of
+    their browser: the shell builds its first control element into the
+    browser's place and finds its controls by name."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.layout = ElementTree.fromstring(read_bytes(os.path.join(SKIN, PANEL)).decode("utf-8-sig"))
+        cls.root = next(e for e in cls.layout if e.tag not in RESOURCE_ELEMENTS)
+        cls.named = {e.get("name"): e for e in cls.root.iter() if e.get("name")}
+
+    def background(self):
+        alpha, rgb = parse_color(self.root.get("bkcolor", "#0"))
+        self.assertEqual(alpha, 255, "the panel paints its whole area with an opaque colour")
+        return rgb
+
+    def test_root_takes_the_browsers_place_and_paints_it_in_the_web_areas_colour(self):
+        for fixed in ("width", "height", "pos", "float"):
+            self.assertIsNone(self.root.get(fixed), fixed)
+        web_area = Png(os.path.join(SKIN, "loginBg.png")).pixel(468, 247)[:3]
+        self.assertEqual(self.background(), web_area)
+
+    def test_controls_the_shell_finds_by_name(self):
+        # (name, element) of the four controls; the texts of all but the
+        # button come from the shell.
+        for name, element in [("errorText", "Label"), ("errorDetail", "Label"), ("retry", "Button"),
+                              ("countdown", "Label")]:
+            with self.subTest(control=name):
+                self.assertIn(name, self.named)
+                self.assertEqual(self.named[name].tag, element)
+                self.assertEqual(len([e for e in self.root.iter() if e.get("name") == name]), 1)
+        self.assertEqual(self.named["retry"].get("text"), "重试")
+
+    def test_nothing_is_drawn_in_the_see_through_colour(self):
+        for element in self.layout.iter():
+            for key, value in element.attrib.items():
+                if key.endswith("color"):
+                    with self.subTest(element=element.tag, attribute=key):
+                        self.assertNotEqual(parse_color(value)[1], SEE_THROUGH_RGB)
+        for name in self.pictures():
+            for suffix in (".png", "@2x.png"):
+                with self.subTest(image=name, suffix=suffix):
+                    png = Png(os.path.join(SKIN, name[:-len(".png")] + suffix))
+                    pixels = png.pixels
+                    hits = sum(1 for i in range(0, len(pixels), 4)
+                               if tuple(pixels[i:i + 3]) == SEE_THROUGH_RGB and pixels[i + 3] > 0)
+                    self.assertEqual(hits, 0)
+
+    def pictures(self):
+        names = set()
+        for element in self.layout.iter():
+            for key, value in element.attrib.items():
+                if key.endswith("image"):
+                    names.add(image_description(value)["file"])
+        return sorted(names)
+
+    def test_retry_button_shows_whole_cells_of_its_strip(self):
+        # Normal, hot and pushed (and disabled, like normal) are the three
+        # cells of one strip, each shown at its own size, not stretched.
+        button = self.named["retry"]
+        cells = {}
+        for key in ("normalimage", "hotimage", "pushedimage", "disabledimage"):
+            description = image_description(button.get(key))
+            png = Png(os.path.join(SKIN, description["file"]))
+            cell = png.width // 3
+            self.assertEqual(png.width, cell * 3)
+            left, top, right, bottom = (int(v) for v in description["source"].split(","))
+            self.assertEqual((top, bottom), (0, png.height), key)
+            self.assertEqual(right - left, cell, key)
+            self.assertEqual(left % cell, 0, key)
+            self.assertEqual((int(button.get("width")), int(button.get("height"))), (cell, png.height))
+            cells[key] = left // cell
+        self.assertEqual([cells[k] for k in ("normalimage", "hotimage", "pushedimage")], [0, 1, 2])
+        self.assertEqual(cells["disabledimage"], 0)
+
+    def test_texts_stand_out_from_what_is_behind_them(self):
+        background = self.background()
+        for name in ("errorText", "errorDetail", "countdown"):
+            with self.subTest(label=name):
+                _, text = parse_color(self.named[name].get("textcolor"))
+                self.assertGreaterEqual(contrast(text, background), LEGIBLE_CONTRAST)
+        # The button's text on the middle of the face of each of its cells.
+        button = self.named["retry"]
+        for colour, image in [("textcolor", "normalimage"), ("hottextcolor", "hotimage"),
+                              ("pushedtextcolor", "pushedimage")]:
+            with self.subTest(button=colour):
+                description = image_description(button.get(image))
+                left, top, right, bottom = (int(v) for v in description["source"].split(","))
+                png = Png(os.path.join(SKIN, description["file"]))
+                face = png.mean_rgb(left + 12, top + 8, right - 12, bottom - 8)
+                _, text = parse_color(button.get(colour))
+                self.assertGreaterEqual(contrast(text, face), LEGIBLE_CONTRAST)
 
 
 # ----------------------------------------------------------------- images
@@ -425,6 +562,7 @@ SINGLE_SIZES = {
     "PlayGameBg.png": (126, 101),
     "kefubtn.png": (81, 27), "refreshbtn.png": (81, 27), "minibtn.png": (81, 27), "maxbtn.png": (81, 27),
     "closebtn.png": (81, 27),
+    "retrybtn.png": (360, 34), "divider.png": (160, 7),
 }
 
 
@@ -532,6 +670,30 @@ class ImageTest(unittest.TestCase):
                     png = self.image(self.at_density(name, suffix))
                     r, _, b = png.mean_rgb((cell * 27 + 4) * d, 22 * d, (cell * 27 + 23) * d, 24 * d)
                     self.assertEqual(r > b, red, (r, b))
+
+    def test_retry_strip_brass_frame_round_a_navy_face(self):
+        # Each 120 by 34 cell: rounded, so its corner pixels are see-through
+        # and the panel shows there; a gold band along the edge (red above
+        # blue), a navy face inside (blue above red), lighter while hot and
+        # darker while pushed.
+        for suffix, d in self.DENSITIES:
+            with self.subTest(density=d):
+                png = self.image(self.at_density("retrybtn.png", suffix))
+                cell, height = 120 * d, 34 * d
+                faces = []
+                for c in range(3):
+                    left = c * cell
+                    for x, y in [(left, 0), (left + cell - 1, 0), (left, height - 1), (left + cell - 1, height - 1)]:
+                        self.assertEqual(png.pixel(x, y)[3], 0, (c, x, y))
+                    self.assertTrue(all(png.pixel(x, height // 2)[3] == 255 for x in range(left + d, left + cell - d)))
+                    r, g, b = png.mean_rgb(left + 2 * d, 12 * d, left + 3 * d, 22 * d)
+                    self.assertGreater(r, b + 60, ("band", c, r, g, b))
+                    face = png.mean_rgb(left + 12 * d, 8 * d, left + cell - 12 * d, height - 8 * d)
+                    self.assertGreater(face[2], face[0] + 20, ("face", c, face))
+                    faces.append(luminance(face))
+                normal, hot, pushed = faces
+                self.assertGreater(hot, normal + 5)
+                self.assertLess(pushed, normal - 5)
 
     def test_round_buttons_soft_edged_on_transparent_surround(self):
         for name in self.ROUND_BUTTONS + [twice_size_name(n) for n in self.ROUND_BUTTONS]:

@@ -82,6 +82,7 @@ StampCheck ApplyReplacements(const BrandArgs& a, std::vector<Resource>& resource
         if (!PackSkin(a.skin, std::string(), package, why))
             return Refuse(PackExit::Refused, why, "mend the skin folder " + a.skin + " and its package.txt");
         const BrandCheck check = CheckSkinPackage(package, a.skin);
+        Warn(err, check.warnings);
         if (!check.ok) return Refused(check);
         const StampCheck found = FindReplaced(resources, kSkinPackageType, kSkinPackageId, "skin package (resource 101)", target);
         if (found.exit != PackExit::Ok) return found;

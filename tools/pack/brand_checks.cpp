@@ -111,6 +111,41 @@ BrandCheck CheckLayout(CZipArchive& archive, const std::string& source, const st
     return BrandCheck{};
 }
 
+// A control the shell looks for by name in the error panel, of the kind it
+// must be, and what players get without it.
+struct PanelControl {
+    const wchar_t* name;
+    const wchar_t* kind;      // interface the control must have
+    const char* kindText;
+    const char* without;
+};
+
+const PanelControl kPanelControls[] = {
+    {L"retry", L"Button", "button",
+     "players cannot try again at once; the shell still tries again by itself after each countdown"},
+    {L"errorText", L"Label", "label", "the panel does not say that the page cannot be reached"},
+};
+
+// The optional error panel is built as the shell builds it, a part of a
+// window, and searched for the controls the shell fills and listens to. A
+// panel without them still shows, so each missing one is a warning. A skin
+// without the panel gets none: the browser shows its own error page there.
+void WarnOfPanelControls(CZipArchive& archive, const std::string& source, BrandCheck& check) {
+    if (archive.FindEntry(kNavigateErrorLayout) < 0) return;
+    std::vector<uint8_t> text;
+    // A panel that does not read or build is refused by CheckLayout first.
+    if (!CDialogBuilder::ExtractLayout(archive, kNavigateErrorLayout, text)) return;
+    CHeadlessHost host;
+    std::unique_ptr<CControlUI> panel(CDialogBuilder().CreatePart(text.data(), text.size(), host));
+    if (!panel) return;
+    for (const PanelControl& wanted : kPanelControls) {
+        CControlUI* control = panel->FindControl(wanted.name);
+        if (control != nullptr && control->GetInterface(wanted.kind) != nullptr) continue;
+        check.warnings.push_back(source + ": the error panel " + Narrow(kNavigateErrorLayout) + " has no " +
+                                 wanted.kindText + " named \"" + Narrow(wanted.name) + "\"; " + wanted.without);
+    }
+}
+
 // The numbers an operator wrote: every run of digits with the sign before it.
 bool WrittenNumbers(const std::wstring& value, std::vector<int64_t>& numbers) {
     for (size_t i = 0; i < value.size();) {
@@ -232,7 +267,9 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
         BrandCheck layout = CheckLayout(archive, source, entry);
         if (!layout.ok) return layout;
     }
-    return BrandCheck{};
+    BrandCheck check;
+    WarnOfPanelControls(archive, source, check);
+    return check;
 }
 
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source) {

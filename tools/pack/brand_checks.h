@@ -17,7 +17,9 @@ struct BrandCheck {
 
 // A skin package as the shell will read it: the three layouts are there,
 // every ".xml" entry reads under the markup dialect and builds a control
-// tree, and every package image a layout names is there and decodes.
+// tree, and every package image a layout names is there and decodes. The
+// optional error panel (navigateError.xml) without a button named "retry"
+// or a label named "errorText" is a warning.
 // `source` names where the package came from, for the messages.
 BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::string& source);
 
