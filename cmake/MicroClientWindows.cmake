@@ -74,17 +74,22 @@ find_program(MC_PYTHON NAMES python3 REQUIRED)
 
 include(${CMAKE_SOURCE_DIR}/tools/pack/stamp.cmake)
 
-# mc_add_skin_package(OUTPUT zip SKIN_DIR dir TARGET name): packs a skin
-# folder into a ZIP archive with the entries of its package.txt, in that
-# order, with mc-pack's skin command run on this machine, and makes a target
-# of the given name for it. A new mc-pack repacks.
+# mc_add_skin_package(OUTPUT zip SKIN_DIR dir TARGET name [ORDER file]):
+# packs a skin folder into a ZIP archive with the entries of its package.txt
+# (or of the ORDER file), in that order, with mc-pack's skin command run on
+# this machine, and makes a target of the given name for it. A new mc-pack
+# repacks.
 function(mc_add_skin_package)
-    cmake_parse_arguments(P "" "OUTPUT;SKIN_DIR;TARGET" "" ${ARGN})
+    cmake_parse_arguments(P "" "OUTPUT;SKIN_DIR;TARGET;ORDER" "" ${ARGN})
     mc_pack_host_tool(pack)
     file(GLOB skin_files CONFIGURE_DEPENDS ${P_SKIN_DIR}/*)
+    set(order_args)
+    if(P_ORDER)
+        set(order_args --order ${P_ORDER})
+    endif()
     add_custom_command(OUTPUT ${P_OUTPUT}
-        COMMAND ${pack} skin ${P_SKIN_DIR} -o ${P_OUTPUT}
-        DEPENDS ${skin_files} ${pack}
+        COMMAND ${pack} skin ${P_SKIN_DIR} ${order_args} -o ${P_OUTPUT}
+        DEPENDS ${skin_files} ${P_ORDER} ${pack}
         COMMENT "Packing skin ${P_SKIN_DIR}"
         VERBATIM)
     add_custom_target(${P_TARGET} DEPENDS ${P_OUTPUT})
