@@ -205,7 +205,6 @@ TEST_CASE("the login page frame shows the panel, does not drag from it, and its 
         const uint32_t panelColour = PanelRoot(frame.Frame())->GetBkColor() & 0x00FFFFFFu;
         const systest::Pixels shown = systest::CaptureClientArea(frame.Handle(), RECT{4, 4, 44, 14});
         REQUIRE(shown.width == 40);
-        MESSAGE("frame pixel " << shown.data[0] << " panel " << panelColour);
         CHECK(shown.CountOtherThan(panelColour) == 0);
     }
     CHECK(TextOf(frame.Frame(), L"errorDetail") == L"无法连接服务器");
