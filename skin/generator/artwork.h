@@ -5,6 +5,15 @@
 
 namespace skingen {
 
+// The login panel's metallic gold, also worn by the pictures that sit on
+// it: bright above a horizon line, darker below it, brightening again
+// towards the bottom, as polished metal reflects sky and ground (t from 0 at
+// the top to 1 at the bottom).
+Color Gold(double t);
+extern const Color kGoldLight;
+extern const Color kGoldMid;
+extern const Color kGoldDark;
+
 // Look of a button picture.
 enum class ButtonState { Normal, Hot, Pushed };
 

@@ -10,6 +10,16 @@
 #include "skin/generator/title_lettering.h"
 
 namespace skingen {
+
+const Color kGoldLight = Rgb(255, 234, 170);
+const Color kGoldMid = Rgb(226, 176, 88);
+const Color kGoldDark = Rgb(128, 80, 30);
+
+Color Gold(double t) {
+    if (t < 0.5) return MixColor(kGoldLight, kGoldMid, t / 0.5);
+    return MixColor(kGoldDark, kGoldMid, (t - 0.5) / 0.5);
+}
+
 namespace {
 
 constexpr int kWidth = 1235, kHeight = 728;
@@ -26,9 +36,6 @@ constexpr double kMoonRadius = 58;
 
 // A calm plain colour for the web area, where the login page is shown.
 const Color kWebAreaColor = Rgb(30, 38, 58);
-const Color kGoldLight = Rgb(255, 234, 170);
-const Color kGoldMid = Rgb(226, 176, 88);
-const Color kGoldDark = Rgb(128, 80, 30);
 
 
 Vec2 TopLeft(Box b) { return {double(b.left), double(b.top)}; }
@@ -40,13 +47,6 @@ Box BoxAround(Vec2 centre, int radius) {
 
 double PortalDistance(Vec2 p) { return CircleDistance(p, kPortalCentre, kPortalRadius); }
 double PanelDistance(Vec2 p) { return RoundBoxDistance(p, TopLeft(kPanel), BottomRight(kPanel), kPanelRadius); }
-
-// Metallic gold: bright above a horizon line, darker below it, brightening
-// again towards the bottom, as polished metal reflects sky and ground.
-Color Gold(double t) {
-    if (t < 0.5) return MixColor(kGoldLight, kGoldMid, t / 0.5);
-    return MixColor(kGoldDark, kGoldMid, (t - 0.5) / 0.5);
-}
 
 Box PortalBox() { return BoxAround(kPortalCentre, int(kPortalRadius) + 2); }
 

@@ -18,18 +18,7 @@ constexpr int kRetryCells = 3;
 constexpr int kDividerWidth = 160;
 constexpr int kDividerHeight = 7;
 
-// The login panel's metallic gold.
-const Color kGoldLight = Rgb(255, 234, 170);
-const Color kGoldMid = Rgb(226, 176, 88);
-const Color kGoldDark = Rgb(128, 80, 30);
 const Color kHairline = Rgb(8, 6, 4);
-
-// Polished metal: bright above a horizon line, darker below it, brightening
-// again towards the bottom (t from 0 at the top to 1 at the bottom).
-Color Gold(double t) {
-    if (t < 0.5) return MixColor(kGoldLight, kGoldMid, t / 0.5);
-    return MixColor(kGoldDark, kGoldMid, (t - 0.5) / 0.5);
-}
 
 struct PlateLook {
     Color faceTop, faceBottom;
