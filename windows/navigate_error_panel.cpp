@@ -1,6 +1,5 @@
 #include "windows/navigate_error_panel.h"
 
-#include <cwchar>
 #include <vector>
 
 #include "skin/layout_names.h"
@@ -25,12 +24,6 @@ bool StatusCode(const VARIANT* status, int32_t& code) {
     if (FAILED(VariantChangeType(&value, const_cast<VARIANT*>(status), 0, VT_I4))) return false;
     code = V_I4(&value);
     return true;
-}
-
-CUIString CountdownText(int seconds) {
-    wchar_t text[32] = {};
-    std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%d秒后自动重试", seconds);
-    return CUIString(text);
 }
 
 }  // namespace
@@ -153,7 +146,7 @@ void CNavigateErrorPanel::SetText(const wchar_t* name, const CUIString& text) {
     if (CControlUI* control = m_panel->FindControl(name)) control->SetText(text);
 }
 
-void CNavigateErrorPanel::ShowCountdown() { SetText(L"countdown", CountdownText(m_schedule.SecondsLeft())); }
+void CNavigateErrorPanel::ShowCountdown() { SetText(L"countdown", RetryCountdownText(m_schedule.SecondsLeft())); }
 
 // The state and texts are settled before the navigation starts: the browser
 // may report its failure while Navigate2 runs.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "toolkit/core/navigate_failure.h"
 
@@ -41,5 +42,15 @@ TEST_CASE("a failed navigation is told in a few words, and a stopped one is not 
         CAPTURE(c.label);
         CHECK(IsReportedNavigateFailure(c.status) == c.reported);
         CHECK(std::wstring(NavigateFailureDetail(c.status).GetData()) == c.detail);
+    }
+}
+
+TEST_CASE("the countdown says how many seconds are left") {
+    const std::pair<int, const wchar_t*> cases[] = {
+        {5, L"5秒后自动重试"}, {1, L"1秒后自动重试"}, {60, L"60秒后自动重试"}, {0, L"0秒后自动重试"}, {-3, L"-3秒后自动重试"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.first);
+        CHECK(std::wstring(RetryCountdownText(c.first).GetData()) == c.second);
     }
 }

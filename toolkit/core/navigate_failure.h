@@ -32,3 +32,6 @@ bool IsReportedNavigateFailure(int32_t status);
 // "HTTP 503" for an HTTP status, and the status in hexadecimal
 // ("0x800C0007") otherwise.
 CUIString NavigateFailureDetail(int32_t status);
+
+// The wait before the next try, "5秒后自动重试".
+CUIString RetryCountdownText(int seconds);
