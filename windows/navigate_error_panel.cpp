@@ -47,8 +47,13 @@ bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, c
     if (!StatusCode(status, code) || !IsReportedNavigateFailure(code)) return false;
     if (!EnsureBuilt()) return false;
     *cancel = VARIANT_TRUE;
+    // A report without an address tries the page the browser started with.
     const CUIString address = EventAddress(url);
-    if (!address.IsEmpty()) m_address = address;
+    if (!address.IsEmpty()) {
+        m_address = address;
+    } else if (m_address.IsEmpty()) {
+        m_address = m_browser->GetHomePage();
+    }
     m_schedule.Failed();
     SetText(L"errorText", kErrorText);
     SetText(L"errorDetail", NavigateFailureDetail(code));

@@ -143,14 +143,20 @@ TEST_CASE("重试 and the reload button try the remembered address at once; a fa
     CHECK(browser->refreshLevels.empty());   // not a reload of whatever page the browser holds
 }
 
+TEST_CASE("a failure reported without an address tries the page the browser started with") {
+    GameWindow game(kGameAddress);
+    REQUIRE(game.Browser()->FireNavigateError(L"", kCannotConnect));
+    REQUIRE(Click(game.Frame(), L"retry"));
+    CHECK(game.Browser()->navigations.back() == kGameAddress);
+}
+
 TEST_CASE("the first automatic try comes after about 5 seconds, counted down second by second") {
     GameWindow game(kGameAddress);
     FakeBrowser* browser = game.Browser();
     const size_t before = browser->navigations.size();
     const DWORD start = ::GetTickCount();
     REQUIRE(browser->FireNavigateError(kGameAddress, kCannotConnect));
-    PumpFor(1500);
-    CHECK(TextOf(game.Frame(), L"countdown") == L"4秒后自动重试");
+    CHECK(PumpUntil([&] { return TextOf(game.Frame(), L"countdown") == L"4秒后自动重试"; }, 3000));
     REQUIRE(PumpUntil([&] { return browser->navigations.size() > before; }, 10000));
     const DWORD elapsed = ::GetTickCount() - start;
     CHECK(elapsed >= 4500);
