@@ -64,8 +64,7 @@ bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, c
 }
 
 void CNavigateErrorPanel::OnNavigateComplete(IDispatch* disp, const VARIANT* url) {
-    if (m_stopped || m_schedule.GetState() != RetrySchedule::State::Retrying) return;
-    if (!IsRetryNavigation(disp, EventAddress(url))) return;
+    if (m_stopped || !IsRetryNavigation(disp, EventAddress(url))) return;
     m_schedule.Succeeded();
     Hide();
 }
@@ -93,9 +92,9 @@ bool CNavigateErrorPanel::IsRetryNavigation(IDispatch* disp, const CUIString& ad
            address == m_address && m_browser->IsTopBrowser(disp);
 }
 
+// The countdown runs only while the panel shows; hiding it stops the timer.
 void CNavigateErrorPanel::Stop() {
     m_stopped = true;
-    if (m_window != nullptr) ::KillTimer(m_window, kTimerId);
     if (IsShown()) Hide();
 }
 
@@ -105,9 +104,7 @@ LRESULT CNavigateErrorPanel::HitTest(LRESULT code, LPARAM lParam) const {
     if (code != HTCAPTION || !IsShown()) return code;
     POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ScreenToClient(m_window, &point);
-    const UIRect& area = m_panel->GetPos();
-    const bool inside = area.left <= point.x && point.x < area.right && area.top <= point.y && point.y < area.bottom;
-    return inside ? HTCLIENT : code;
+    return m_panel->GetPos().Contains(point.x, point.y) ? HTCLIENT : code;
 }
 
 void CNavigateErrorPanel::Notify(TNotifyUI& msg) {
@@ -158,6 +155,7 @@ void CNavigateErrorPanel::ShowCountdown() { SetText(L"countdown", RetryCountdown
 void CNavigateErrorPanel::Retry() {
     ::KillTimer(m_window, kTimerId);
     SetText(L"countdown", kRetrying);
+    // A copy: a failure reported while Navigate2 runs replaces m_address.
     const CUIString address = m_address;
     m_browser->Navigate2(address.GetData());
 }
