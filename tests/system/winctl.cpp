@@ -5,8 +5,6 @@
 //   mc-winctl close CLASS TITLE             post WM_CLOSE to every window of that class and title
 //   mc-winctl state CLASS TITLE             print "visible iconic zoomed x y width height" of each such window
 //   mc-winctl press TITLE BUTTON_ID         press a button of the message box with that caption
-//   mc-winctl shot CLASS TITLE FILE.bmp     save what the first such window shows in its client area,
-//                                           read from the window itself (even where another covers it)
 // For the scripted stand-in browser (tests/standin) shown in the window of that class and title:
 //   mc-winctl page CLASS TITLE URL          its page navigates to URL; print "cancelled" or "went on"
 //   mc-winctl fail CLASS TITLE STATUS URL   its navigation to URL fails with STATUS (HTTP status or
@@ -21,7 +19,6 @@
 #include <vector>
 
 #include "tests/support/standin_client.h"
-#include "tests/support/system_driver.h"
 
 namespace {
 
@@ -76,40 +73,6 @@ void PrintUtf8(const std::wstring& text) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
-// Writes pixels (0x00RRGGBB, top row first) as a 24-bit BMP file.
-bool SaveBitmap(const systest::Pixels& pixels, const wchar_t* path) {
-    if (pixels.width <= 0 || pixels.height <= 0) return false;
-    const size_t stride = (static_cast<size_t>(pixels.width) * 3 + 3) & ~size_t(3);
-    const size_t imageBytes = stride * static_cast<size_t>(pixels.height);
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;   // "BM"
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + imageBytes);
-    info.biSize = sizeof(info);
-    info.biWidth = pixels.width;
-    info.biHeight = pixels.height;   // bottom row first
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = static_cast<DWORD>(imageBytes);
-    std::vector<uint8_t> rows(imageBytes, 0);
-    for (int y = 0; y < pixels.height; ++y) {
-        uint8_t* row = &rows[static_cast<size_t>(pixels.height - 1 - y) * stride];
-        for (int x = 0; x < pixels.width; ++x) {
-            const uint32_t colour = pixels.data[static_cast<size_t>(y) * pixels.width + x];
-            row[x * 3] = static_cast<uint8_t>(colour);
-            row[x * 3 + 1] = static_cast<uint8_t>(colour >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(colour >> 16);
-        }
-    }
-    FILE* out = _wfopen(path, L"wb");
-    if (out == nullptr) return false;
-    const bool written = std::fwrite(&file, sizeof(file), 1, out) == 1 && std::fwrite(&info, sizeof(info), 1, out) == 1 &&
-                         std::fwrite(rows.data(), 1, rows.size(), out) == rows.size();
-    return std::fclose(out) == 0 && written;
-}
-
 // The stand-in browser in the first window of that class and title, or null.
 HWND FindStandIn(const wchar_t* className, const wchar_t* title) {
     for (HWND window : Find(className, title, false)) {
@@ -122,7 +85,7 @@ HWND FindStandIn(const wchar_t* className, const wchar_t* title) {
 int Usage() {
     std::fprintf(stderr, "usage: mc-winctl wait CLASS TITLE TIMEOUT_MS | list CLASS | close CLASS TITLE | state CLASS TITLE | press TITLE BUTTON_ID\n"
                          "       mc-winctl page CLASS TITLE URL | fail CLASS TITLE STATUS URL | complete CLASS TITLE DOCTITLE\n"
-                         "       mc-winctl calls CLASS TITLE | shot CLASS TITLE FILE.bmp\n");
+                         "       mc-winctl calls CLASS TITLE\n");
     return 2;
 }
 
@@ -185,13 +148,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"complete" && argc == 5) {
         HWND browser = FindStandIn(argv[2], argv[3]);
         return browser != nullptr && standin::Complete(browser, argv[4]) ? 0 : 1;
-    }
-    if (command == L"shot" && argc == 5) {
-        const std::vector<HWND> windows = Find(argv[2], argv[3], false);
-        if (windows.empty()) return 1;
-        RECT client = {};
-        ::GetClientRect(windows.front(), &client);
-        return SaveBitmap(systest::CaptureClientArea(windows.front(), client), argv[4]) ? 0 : 1;
     }
     if (command == L"calls" && argc == 4) {
         HWND browser = FindStandIn(argv[2], argv[3]);
