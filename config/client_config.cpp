@@ -1,10 +1,11 @@
 #include "config/client_config.h"
 
 #include <cwchar>
+#include <iterator>
 
 #include "toolkit/core/int_list.h"
 
-const CMicroClientConfig::Setting CMicroClientConfig::kSettings[7] = {
+const CMicroClientConfig::Setting CMicroClientConfig::kSettingRows[] = {
     {L"loginURL", SettingKind::Text, L"", &CMicroClientConfig::loginURL, nullptr, nullptr},
     {L"playGamekeyWord", SettingKind::Text, L"", &CMicroClientConfig::playGamekeyWord, nullptr, nullptr},
     {L"clientName", SettingKind::Text, L"", &CMicroClientConfig::clientName, nullptr, nullptr},
@@ -13,6 +14,9 @@ const CMicroClientConfig::Setting CMicroClientConfig::kSettings[7] = {
     {L"loginWebRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::loginWebRect, nullptr},
     {L"loginFrameSize", SettingKind::Size, L"0,0", nullptr, nullptr, &CMicroClientConfig::loginFrameSize},
 };
+
+const CMicroClientConfig::SettingList CMicroClientConfig::kSettings = {std::begin(kSettingRows),
+                                                                       std::end(kSettingRows)};
 
 namespace {
 CMicroClientConfig g_clientConfig;

@@ -34,9 +34,17 @@ public:
         UIRect CMicroClientConfig::*rect;
         UISize CMicroClientConfig::*size;
     };
+    // The rows of the settings table, walked as a range.
+    struct SettingList {
+        const Setting* first;
+        const Setting* last;
+        const Setting* begin() const { return first; }
+        const Setting* end() const { return last; }
+        size_t size() const { return static_cast<size_t>(last - first); }
+    };
     // The settings of the shell, the one list that the reader and mc-pack's
-    // check of a settings text both walk.
-    static const Setting kSettings[7];
+    // check of a settings text both walk. Its length is the table's own.
+    static const SettingList kSettings;
     // The setting of that key (keys are case-sensitive), or null.
     static const Setting* FindSetting(const wchar_t* key);
 
@@ -60,6 +68,9 @@ public:
     void ScaleGeometry(const UIScale& scale);
 
 private:
+    // The table itself; the compiler counts its rows.
+    static const Setting kSettingRows[];
+
     void Store(const Setting& setting, const wchar_t* value);
 
     CUIString loginURL;

@@ -63,8 +63,14 @@ bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, c
     return true;
 }
 
-void CNavigateErrorPanel::OnNavigateComplete(IDispatch* disp, const VARIANT* url) {
-    if (m_stopped || !IsRetryNavigation(disp, EventAddress(url))) return;
+// Whatever address the try ends at counts: the browser reports where it
+// landed after redirects and normalisation, not the address it was sent to.
+// A completion heard before the try began, or after it failed, does not.
+void CNavigateErrorPanel::OnNavigateComplete(IDispatch* disp) {
+    if (m_stopped || m_browser == nullptr || m_schedule.GetState() != RetrySchedule::State::Retrying ||
+        !m_browser->IsTopBrowser(disp)) {
+        return;
+    }
     m_schedule.Succeeded();
     Hide();
 }

@@ -43,16 +43,18 @@ public:
     // browser shows no error page of its own, remembers the address and
     // shows the panel. True when it did.
     bool OnNavigateError(IDispatch* disp, const VARIANT* url, const VARIANT* status, VARIANT_BOOL* cancel);
-    // A NavigateComplete2 of the browser: the retry of the remembered
-    // address worked, if it is that one's and no error came since the try
-    // began; then the panel goes and the browser shows again.
-    void OnNavigateComplete(IDispatch* disp, const VARIANT* url);
+    // A NavigateComplete2 of the browser: the first one of the browser's own
+    // document while a try runs (no error since it began) means the try
+    // worked, wherever it landed; then the panel goes and the browser shows
+    // again.
+    void OnNavigateComplete(IDispatch* disp);
     // True when `id` is the countdown's timer (the message is then handled).
     bool OnTimer(UINT_PTR id);
     // Tries the remembered address again now; nothing while the panel is not shown.
     void RetryNow();
     // True when the browser's navigation to `address` reported with `disp`
-    // is the panel's own retry.
+    // is the panel's own retry: a try runs and the address is the one it
+    // was sent to. Any other navigation while a try runs is not the try's.
     bool IsRetryNavigation(IDispatch* disp, const CUIString& address) const;
     // Hides the panel, if shown, and ignores every later event.
     void Stop();

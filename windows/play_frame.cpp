@@ -193,8 +193,8 @@ void CMircroClientPlayFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIAN
     m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
 }
 
-void CMircroClientPlayFrame::NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString&) {
-    m_errorPanel.OnNavigateComplete(disp, url);
+void CMircroClientPlayFrame::NavigateComplete2(IDispatch* disp, VARIANT*, const CUIString&) {
+    m_errorPanel.OnNavigateComplete(disp);
     if (m_pWebBrowser == nullptr) return;
     if (DocumentTitle(m_pWebBrowser->GetWebBrowser2()).IsEmpty()) return;
     if (CControlUI* title = m_pm.FindControl(kTitleLabel)) title->SetText(kClientTitle);

@@ -62,8 +62,8 @@ void CMircroClientWebFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIANT
     m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
 }
 
-void CMircroClientWebFrame::NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString&) {
-    m_errorPanel.OnNavigateComplete(disp, url);
+void CMircroClientWebFrame::NavigateComplete2(IDispatch* disp, VARIANT*, const CUIString&) {
+    m_errorPanel.OnNavigateComplete(disp);
 }
 
 LRESULT CMircroClientWebFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -97,8 +97,6 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIA
     if (m_errorPanel.IsRetryNavigation(disp, address)) return;
     if (address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) < 0) return;
     if (cancel != nullptr) *cancel = VARIANT_TRUE;
-    // Hidden from now on, the login page shows no panel and tries nothing again.
-    m_errorPanel.Stop();
 
     if (m_pPlayFrame == nullptr) {
         m_pPlayFrame = new CMircroClientPlayFrame();
@@ -111,6 +109,9 @@ void CMircroClientWebFrame::BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIA
         }
         m_pPlayFrame->CenterWindow();
     }
+    // Hidden from now on, the login page shows no panel and tries nothing
+    // again; until the game window exists the page stays the player's.
+    m_errorPanel.Stop();
     if (CMicroClientLogin* login = GetLoginWindow()) login->ShowWindow(false, true);
     ShowWindow(false, true);
     ::SendMessageW(m_pPlayFrame->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -133,3 +133,16 @@ TEST_CASE("start-up scales the geometry settings by their edges and leaves the t
     unscaled.ScaleGeometry(UIScale());
     CHECK(unscaled.GetLoginWebRect() == UIRect{468, 247, 1069, 567});
 }
+
+TEST_CASE("every row of the settings table has a key, found again by it, and exactly one field") {
+    REQUIRE(CMicroClientConfig::kSettings.size() > 0);
+    for (const CMicroClientConfig::Setting& setting : CMicroClientConfig::kSettings) {
+        REQUIRE(setting.key != nullptr);
+        CAPTURE(std::wstring(setting.key));
+        CHECK(CMicroClientConfig::FindSetting(setting.key) == &setting);
+        REQUIRE(setting.byDefault != nullptr);
+        const int fields = (setting.text != nullptr) + (setting.rect != nullptr) + (setting.size != nullptr);
+        CHECK(fields == 1);
+    }
+    CHECK(CMicroClientConfig::FindSetting(L"nosuchSetting") == nullptr);
+}

@@ -347,6 +347,32 @@ TEST_CASE("a part of a window: its fonts count from its own first, its root leav
     CHECK(CDialogBuilder().CreatePart(reinterpret_cast<const uint8_t*>("<Window/>"), 9, host) == nullptr);
 }
 
+TEST_CASE("a part's default font is its own controls' default, never the window's") {
+    FakeControlHost host;
+    auto window = Build("<Window><Font name=\"A\" default=\"true\" /><Label name=\"title\" /></Window>", &host);
+    REQUIRE(window != nullptr);
+    REQUIRE(host.fonts.size() == 1);
+    CHECK(host.fonts[0].isDefault);
+
+    const std::string part =
+        "<Window><Font name=\"P\" /><Font name=\"Q\" default=\"true\" />"
+        "<VerticalLayout name=\"panel\"><Label name=\"plain\" /><Label name=\"own0\" font=\"0\" />"
+        "</VerticalLayout></Window>";
+    std::unique_ptr<CControlUI> panel(
+        CDialogBuilder().CreatePart(reinterpret_cast<const uint8_t*>(part.data()), part.size(), host));
+    REQUIRE(panel != nullptr);
+    REQUIRE(host.fonts.size() == 3);
+    CHECK_FALSE(host.fonts[1].isDefault);
+    CHECK_FALSE(host.fonts[2].isDefault);   // the window's default stays font 0
+    auto* plain = static_cast<CLabelUI*>(panel->FindControl(L"plain"));
+    auto* own0 = static_cast<CLabelUI*>(panel->FindControl(L"own0"));
+    REQUIRE(plain != nullptr);
+    REQUIRE(own0 != nullptr);
+    CHECK(plain->GetFont() == 2);   // the part's default, Q
+    CHECK(own0->GetFont() == 1);
+    CHECK(static_cast<CLabelUI*>(window->GetInterface(L"Label"))->GetFont() == -1);
+}
+
 TEST_CASE("texts that give no root control") {
     struct Case {
         const char* what;

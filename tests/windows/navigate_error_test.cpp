@@ -12,6 +12,7 @@
 #include "tests/support/shell_fixture.h"
 #include "tests/support/system_driver.h"
 #include "toolkit/core/control.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/web_browser.h"
 #include "windows/play_frame.h"
 #include "windows/web_frame.h"
@@ -165,7 +166,7 @@ TEST_CASE("the first automatic try comes after about 5 seconds, counted down sec
     CHECK(TextOf(game.Frame(), L"countdown") == L"正在重试…");
 }
 
-TEST_CASE("a try that completes the remembered address brings the page back, and the schedule starts over") {
+TEST_CASE("a try that completes brings the page back, and the schedule starts over") {
     GameWindow game(kGameAddress);
     FakeBrowser* browser = game.Browser();
     REQUIRE(browser->FireNavigateError(kGameAddress, kCannotConnect));
@@ -178,10 +179,12 @@ TEST_CASE("a try that completes the remembered address brings the page back, and
     REQUIRE(shown.width == 40);
     CHECK(shown.CountOtherThan(panelColour) == 0);
 
-    REQUIRE(Click(game.Frame(), L"retry"));
-    // Another address completing is not the try's.
-    browser->FireNavigateComplete2(L"http://127.0.0.1:1/other");
+    // A completion heard before the try began is not the try's.
+    browser->FireNavigateComplete2(kGameAddress);
     CHECK(game.Frame().GetErrorPanel().IsShown());
+    CHECK(TextOf(game.Frame(), L"countdown") == L"5秒后自动重试");
+
+    REQUIRE(Click(game.Frame(), L"retry"));
     browser->CompleteNavigation(L"Game");
     PumpFor(200);
     CHECK_FALSE(game.Frame().GetErrorPanel().IsShown());
@@ -237,4 +240,95 @@ TEST_CASE("after the hand-off the hidden login page frame ignores errors of its 
     PumpFor(1500);
     CHECK_FALSE(frame.Frame().GetErrorPanel().IsShown());
     CHECK(browser->navigations == std::vector<std::wstring>{L"about:blank", kLoginPage});
+}
+
+TEST_CASE("a try counts wherever it lands, in both windows, unless it failed first") {
+    // The browser reports the address it finally landed on, after server
+    // redirects and normalisation, not the one it was sent to.
+    struct Case {
+        const char* label;
+        const wchar_t* failed;   // the address the failure reported ("" for none)
+        const wchar_t* landed;
+        bool errorFirst;         // the try failed before a completion came
+        bool pageBack;
+    };
+    const Case cases[] = {
+        {"the same address", L"http://127.0.0.1:1/login", L"http://127.0.0.1:1/login", false, true},
+        {"redirected to https", L"http://127.0.0.1:1/login", L"https://127.0.0.1:1/login", false, true},
+        {"redirected to a trailing slash", L"http://127.0.0.1:1/login", L"http://127.0.0.1:1/login/", false, true},
+        {"normalised start page", L"", L"http://127.0.0.1:1/", false, true},
+        {"somewhere else entirely", L"http://127.0.0.1:1/login", L"http://127.0.0.1:2/maintenance", false, true},
+        {"the try failed, then a page completed", L"http://127.0.0.1:1/login", L"http://127.0.0.1:1/login",
+         true, false},
+    };
+    auto check = [](const Case& c, WindowImplBase& window, FakeBrowser* browser, const CNavigateErrorPanel& panel) {
+        REQUIRE(browser->FireNavigateError(c.failed, kCannotConnect));
+        REQUIRE(Click(window, L"retry"));
+        if (c.errorFirst) REQUIRE(browser->FireNavigateError(c.failed, kCannotConnect));
+        browser->FireNavigateComplete2(c.landed);
+        PumpFor(50);
+        CHECK(panel.IsShown() == !c.pageBack);
+        CHECK(BrowserControl(window)->IsVisible() == c.pageBack);
+        CHECK(::IsWindowVisible(PageWindow(browser)) == (c.pageBack ? TRUE : FALSE));
+        CHECK(TextOf(window, L"countdown") == (c.pageBack ? L"正在重试…" : L"10秒后自动重试"));
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        {
+            GameWindow game(kGameAddress);
+            check(c, game.Frame(), game.Browser(), game.Frame().GetErrorPanel());
+        }
+        {
+            StandaloneFrame frame;
+            FakeBrowser* browser = frame.ShowAt(kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+            check(c, frame.Frame(), browser, frame.Frame().GetErrorPanel());
+            CHECK(frame.Frame().GetPlayFrame() == nullptr);
+        }
+    }
+}
+
+namespace {
+
+// While it lives, every game window ("qelvo" titled "qelvo") this thread
+// tries to create is refused before its first message.
+class RefuseGameWindows {
+public:
+    RefuseGameWindows() : m_hook(::SetWindowsHookExW(WH_CBT, &Refuse, nullptr, ::GetCurrentThreadId())) {
+        REQUIRE(m_hook);
+    }
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            const CREATESTRUCTW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs;
+            if (create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName) &&
+                std::wstring(create->lpszName) == L"qelvo" && (create->style & WS_CHILD) == 0) {
+                return 1;
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    ScopedHook m_hook;
+};
+
+}  // namespace
+
+TEST_CASE("a hand-off whose game window cannot be created leaves the login page's panel working") {
+    StandaloneFrame frame;
+    FakeBrowser* browser = frame.ShowAt(kFrameX, kFrameY, kFrameWidth, kFrameHeight);
+    {
+        RefuseGameWindows refuse;
+        CHECK(browser->FireBeforeNavigate2(kGameAddress));
+    }
+    REQUIRE(frame.Frame().GetPlayFrame() == nullptr);
+    CHECK(browser->FireNavigateError(kLoginPage, kCannotConnect));
+    PumpFor(100);
+    CHECK(frame.Frame().GetErrorPanel().IsShown());
+    CHECK(TextOf(frame.Frame(), L"countdown") == L"5秒后自动重试");
+
+    // A later hand-off that works stops it for good.
+    REQUIRE(browser->FireBeforeNavigate2(kGameAddress));
+    REQUIRE(frame.Frame().GetPlayFrame() != nullptr);
+    CHECK_FALSE(frame.Frame().GetErrorPanel().IsShown());
+    CHECK_FALSE(browser->FireNavigateError(kLoginPage, kCannotConnect));
 }

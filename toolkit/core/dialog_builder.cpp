@@ -94,7 +94,8 @@ bool IsNonControlElement(const wchar_t* name) {
 // skipped; an empty name is a name like any other.
 const wchar_t* ResourceName(const CMarkupNode& node) { return node.GetAttributeValue(L"name"); }
 
-void AddFont(const CMarkupNode& node, IControlHost& host) {
+// Adds a Font element to the window; returns whether it asked to be the default.
+bool AddFont(const CMarkupNode& node, IControlHost& host, bool mayBeWindowDefault) {
     UIFontRequest font;
     font.face = ResourceName(node);
     // The size is a 96-DPI character height, scaled with the window.
@@ -103,23 +104,33 @@ void AddFont(const CMarkupNode& node, IControlHost& host) {
     font.bold = ParseBool(node.GetAttributeValue(L"bold"));
     font.underline = ParseBool(node.GetAttributeValue(L"underline"));
     font.italic = ParseBool(node.GetAttributeValue(L"italic"));
-    font.isDefault = ParseBool(node.GetAttributeValue(L"default"));
+    const bool isDefault = ParseBool(node.GetAttributeValue(L"default"));
+    font.isDefault = isDefault && mayBeWindowDefault;
     host.AddFont(font);
+    return isDefault;
 }
 
-void ReadResources(const CMarkupNode& root, IControlHost& host) {
+// Hands the root's resource elements to the window. A part of a window
+// (`isPart`) adds its fonts without touching the window's default font, and
+// the result is then the index, among the part's own fonts, of the last one
+// marked default (-1 for none), which only the part's own controls use.
+int ReadResources(const CMarkupNode& root, IControlHost& host, bool isPart) {
+    int partDefault = -1;
+    int partFonts = 0;
     for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         const wchar_t* element = node.GetName();
         if (!node.HasAttribute(L"name")) continue;
         const wchar_t* name = ResourceName(node);
         if (NameIs(element, L"Font")) {
-            AddFont(node, host);
+            if (AddFont(node, host, !isPart)) partDefault = partFonts;
+            ++partFonts;
         } else if (NameIs(element, L"Image")) {
             host.PreloadImage(name, node.GetAttributeValue(L"restype"), ParseColor(node.GetAttributeValue(L"mask")));
         } else if (NameIs(element, L"Default")) {
             host.AddDefaultAttributeList(name, node.GetAttributeValue(L"value"));
         }
     }
+    return isPart ? partDefault : -1;
 }
 
 void ApplyWindowAttributes(const CMarkupNode& root, IControlHost& host) {
@@ -130,8 +141,11 @@ void ApplyWindowAttributes(const CMarkupNode& root, IControlHost& host) {
 
 class TreeBuilder {
 public:
-    // `fontBase` is added to every font index the built controls are given.
-    explicit TreeBuilder(IControlHost* host, int fontBase = 0) : m_host(host), m_fontBase(fontBase) {}
+    // `fontBase` is added to every font index the built controls are given;
+    // controls left on the default font (-1) get `defaultFont` instead,
+    // unless that is -1 too.
+    explicit TreeBuilder(IControlHost* host, int fontBase = 0, int defaultFont = -1)
+        : m_host(host), m_fontBase(fontBase), m_defaultFont(defaultFont) {}
 
     // Builds the control elements among the children of `element` into
     // `owner` (null for a tree without a parent, which takes one root only).
@@ -168,15 +182,20 @@ private:
         for (int i = 0; i < node.GetAttributeCount(); ++i) {
             control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
         }
-        if (m_fontBase != 0) RebaseFont(*control);
+        if (m_fontBase != 0 || m_defaultFont >= 0) RebaseFont(*control);
     }
 
     // A font index given by the layout (its own attributes or a default
     // list) moves past the fonts the window had before; -1 (the default
-    // font) stays.
+    // font) becomes the layout's own default font where it has one.
     void RebaseFont(CControlUI& control) {
         auto* label = static_cast<CLabelUI*>(control.GetInterface(L"Label"));
-        if (label && label->GetFont() >= 0) label->SetFont(label->GetFont() + m_fontBase);
+        if (label == nullptr) return;
+        if (label->GetFont() >= 0) {
+            label->SetFont(label->GetFont() + m_fontBase);
+        } else if (m_defaultFont >= 0) {
+            label->SetFont(m_defaultFont);
+        }
     }
 
     // Null for an element that is not built: a non-control element, or one
@@ -193,6 +212,7 @@ private:
 
     IControlHost* m_host;
     int m_fontBase;
+    int m_defaultFont;
 };
 
 }  // namespace
@@ -241,8 +261,9 @@ CControlUI* CDialogBuilder::CreatePart(const uint8_t* bytes, size_t size, IContr
         const CMarkupNode root = markup.GetRoot();
         if (!root.IsValid()) return nullptr;
         const int fontBase = host.GetFontCount();
-        ReadResources(root, host);
-        return TreeBuilder(&host, fontBase).BuildChildren(root, nullptr, 0);
+        const int partDefault = ReadResources(root, host, true);
+        return TreeBuilder(&host, fontBase, partDefault >= 0 ? fontBase + partDefault : -1)
+            .BuildChildren(root, nullptr, 0);
     });
 }
 
@@ -250,7 +271,7 @@ CControlUI* CDialogBuilder::Create(const CMarkup& markup, IControlHost* host, CC
     const CMarkupNode root = markup.GetRoot();
     if (!root.IsValid()) return nullptr;
     if (host) {
-        ReadResources(root, *host);
+        ReadResources(root, *host, false);
         if (NameIs(root.GetName(), L"Window")) ApplyWindowAttributes(root, *host);
     }
     return TreeBuilder(host).BuildChildren(root, parent, 0);

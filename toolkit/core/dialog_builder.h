@@ -43,8 +43,10 @@ public:
     // the window shows in place of one of its controls). Its resource
     // elements go to the window as usual, but the attributes of its root are
     // not applied to the window, and the `font` index of each of its
-    // controls counts from the layout's own first Font element. Returns its
-    // first control element, attached to no parent, or null as Create does.
+    // controls counts from the layout's own first Font element. A Font
+    // marked default leaves the window's default font alone: it becomes the
+    // font of the part's own controls that name none. Returns its first
+    // control element, attached to no parent, or null as Create does.
     CControlUI* CreatePart(const uint8_t* bytes, size_t size, IControlHost& host);
 };
 
