@@ -146,6 +146,10 @@ LRESULT ScriptedBrowser::OnCommand(HWND reply, const COPYDATASTRUCT& data) {
                          : kStandInWentOn;
             break;
         }
+        case kStandInRedirect:
+            Redirect(Argument(data).c_str());
+            result = kStandInDone;
+            break;
         case kStandInComplete:
             m_title = Argument(data);
             CompleteNavigation(m_title.c_str());

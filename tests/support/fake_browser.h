@@ -173,6 +173,9 @@ public:
     // titled `title` ("" for a page without a title) and raises
     // NavigateComplete2 and DocumentComplete for it.
     void CompleteNavigation(const wchar_t* title);
+    // A server redirect of the current navigation: the location becomes
+    // `url` without a BeforeNavigate2, as the control reports none for it.
+    void Redirect(const wchar_t* url) { m_location = url; }
 
     bool HasSink() const { return !m_sinks.empty(); }
     bool HasClientSite() const { return m_site != nullptr; }

@@ -88,6 +88,10 @@ bool Complete(HWND browser, const std::wstring& title) {
     return Send(browser, kStandInComplete, title) == kStandInDone;
 }
 
+bool Redirect(HWND browser, const std::wstring& address) {
+    return Send(browser, kStandInRedirect, address) == kStandInDone;
+}
+
 bool ReadCallsText(HWND browser, std::wstring& text) {
     if (!RegisterReplyClass()) return false;
     ScopedWindow reply(::CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,

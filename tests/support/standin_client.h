@@ -31,6 +31,10 @@ Navigation FailNavigation(HWND browser, const std::wstring& address, long status
 // ("" for a page without a title). False when the command did not arrive.
 bool Complete(HWND browser, const std::wstring& title);
 
+// The server sends the stand-in's current navigation on to `address`, as a
+// redirect does; the next Complete completes there.
+bool Redirect(HWND browser, const std::wstring& address);
+
 // One ExecWB the stand-in was given.
 struct ExecWB {
     long command;

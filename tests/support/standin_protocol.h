@@ -11,6 +11,7 @@
 //   kStandInComplete          title of the document ("" for none)             kStandInDone
 //   kStandInReadCalls         nothing                                         kStandInDone
 //   kStandInNavigateError     "STATUS FRAME ADDRESS" (see below)              kStandInCancelled or kStandInWentOn
+//   kStandInRedirect          address the server sends the navigation on to   kStandInDone
 //
 // kStandInReadCalls answers with a WM_COPYDATA of the same dwData sent back
 // to the window given as wParam, before the call returns: the recorded calls,
@@ -29,6 +30,10 @@
 // top document when FRAME is "-", else for the inner frame of that name;
 // the three are separated by single spaces. It answers whether a sink set
 // Cancel.
+//
+// kStandInRedirect moves the current navigation to ADDRESS as a server's
+// redirect does: no BeforeNavigate2 (the control reports none for it), and
+// the next kStandInComplete completes at ADDRESS.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +44,7 @@ constexpr ULONG_PTR kStandInPageNavigation = 1;
 constexpr ULONG_PTR kStandInComplete = 2;
 constexpr ULONG_PTR kStandInReadCalls = 3;
 constexpr ULONG_PTR kStandInNavigateError = 4;
+constexpr ULONG_PTR kStandInRedirect = 5;
 // The FRAME of kStandInNavigateError that means the top document.
 constexpr wchar_t kStandInTopDocument[] = L"-";
 

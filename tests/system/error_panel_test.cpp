@@ -187,3 +187,39 @@ TEST_CASE("a skin without the panel leaves the browser's own error page, as befo
     ::PostMessageW(shell.login, WM_CLOSE, 1, 0);
     CHECK(shell.process.WaitExit() == 0);
 }
+
+TEST_CASE("a try the server redirects elsewhere brings the page back, in the login page and in the game") {
+    StartedShell shell(kUnreachableShell);
+    HWND login = LoginPage(shell);
+    REQUIRE(standin::FailNavigation(login, kLoginPage, kCannotConnect) == standin::Navigation::Cancelled);
+    REQUIRE(WaitPanel(shell, 3000));
+    size_t before = CallsOf(login).navigate2.size();
+    PostClick(shell.frame, kRetryInFrame);
+    REQUIRE(WaitNavigations(login, before));
+    REQUIRE(standin::Redirect(login, L"https://127.0.0.1:9/login/"));
+    REQUIRE(standin::Complete(login, L"Login"));
+    Pause(300);
+    CHECK(::IsWindowVisible(login));
+    CHECK_FALSE(ShowsPanel(shell.frame));
+    CHECK(CallsOf(login).cancelled.empty());
+
+    bool cancelled = false;
+    HWND game = HandOffThroughPage(shell.process, kGameAddress, &cancelled);
+    REQUIRE(game != nullptr);
+    HWND page = WaitStandIn(game);
+    REQUIRE(page != nullptr);
+    REQUIRE(WaitNavigations(page, 1));
+    REQUIRE(standin::FailNavigation(page, kGameAddress, kCannotConnect) == standin::Navigation::Cancelled);
+    CHECK_FALSE(::IsWindowVisible(page));
+    before = CallsOf(page).navigate2.size();
+    RECT rc = {};
+    ::GetClientRect(game, &rc);
+    PostClick(game, POINT{rc.right - kRefreshFromRight, kButtonCentreY});
+    REQUIRE(WaitNavigations(page, before));
+    REQUIRE(standin::Redirect(page, L"https://127.0.0.1:9/start/?client=pc"));
+    REQUIRE(standin::Complete(page, L"Game"));
+    Pause(300);
+    CHECK(::IsWindowVisible(page));
+    ::PostMessageW(shell.login, WM_CLOSE, 1, 0);
+    CHECK(shell.process.WaitExit() == 0);
+}
