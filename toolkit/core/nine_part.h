@@ -57,7 +57,11 @@ std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWi
 // part, scaled); the item is then drawn from that resampled part as at
 // 100%, with PlanImageBlits: its source is the whole part, its corners and
 // destination offsets are scaled, so corners keep their proportions and the
-// edges and centre stretch as before. A plain item (no corners, no tiles)
+// edges and centre stretch as before. Corners are scaled by their edges,
+// like rectangles: the left and top corners are their scaled sizes, the
+// right and bottom ones end where the scaled edge between them and the
+// middle lands. Each is within a pixel of its exact scaled size, and a
+// middle of a pixel or more keeps at least one pixel. A plain item (no corners, no tiles)
 // drawn smaller than that is resampled to its destination's size instead:
 // filtered, not thinned out by the system's stretching.
 struct ScaledImagePart {
