@@ -453,3 +453,42 @@ TEST_CASE("scaled corners keep a middle of one pixel and their size within a pix
     }
     CHECK_MESSAGE(failures == 0, failures << " faults; first: " << first);
 }
+
+TEST_CASE("where a part cannot be resampled, its own cell of the image is drawn, corners in image pixels") {
+    struct Case {
+        const char* label;
+        int32_t dpi, density;
+        UIRect source, corner;       // the description's, in design pixels
+        UIRect expectedSource;       // in the image's pixels
+        UIRect expectedCorner;       // likewise
+    };
+    const Case cases[] = {
+        {"middle cell of twice-size art", 144, 2, R(27, 0, 54, 27), R(2, 3, 4, 5), R(54, 0, 108, 54), R(4, 6, 8, 10)},
+        {"middle cell of 1x art", 120, 1, R(27, 0, 54, 27), R(2, 3, 4, 5), R(27, 0, 54, 27), R(2, 3, 4, 5)},
+        {"corners past the cell or below 0", 768, 2, R(0, 0, 27, 27), R(-3, 40, 27, 0), R(0, 0, 54, 54),
+         R(0, 54, 54, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        const UIScale scale(c.dpi);
+        ImageDrawItem item;
+        item.source = c.source;
+        item.corner = c.corner;
+        item.hasDest = true;
+        item.dest = R(1, 2, 30, 29);
+        const ScaledImagePart part = PlanScaledPart(item, 81 * c.density, 27 * c.density, scale, c.density);
+        CHECK(part.unscaled.source == c.expectedSource);
+        CHECK(part.unscaled.corner == c.expectedCorner);
+        CHECK(part.unscaled.dest == scale.Rect(item.dest));
+        // Every part drawn from the image comes from that cell.
+        const UIRect control{0, 0, scale.Length(40), scale.Length(40)};
+        const std::vector<ImageBlit> blits =
+            PlanImageBlits(part.unscaled, 81 * c.density, 27 * c.density, control, control);
+        REQUIRE_FALSE(blits.empty());
+        for (const ImageBlit& blit : blits) {
+            UIRect inside;
+            CHECK((IntersectUIRect(inside, blit.source, c.expectedSource) && inside == blit.source));
+        }
+    }
+}

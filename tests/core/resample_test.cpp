@@ -328,3 +328,27 @@ TEST_CASE("the working memory of a resample is a few rows of its result, however
     // A part drawn at its own size is copied and takes nothing.
     CHECK(ResampleScratchBytes(UIRect{0, 0, 1024, 16384}, 1024, 16384) == 0);
 }
+
+TEST_CASE("whether a resample is taken is known before its result is made") {
+    struct Case {
+        const char* label;
+        UIRect part;
+        int32_t w, h;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"made larger", {0, 0, 4, 4}, 9, 7, true},
+        {"copied at its own size", {1, 1, 3, 4}, 2, 3, true},
+        {"tall picture drawn one pixel high", {0, 0, 4, 4}, 1280, 1, true},
+        {"empty part", {1, 1, 1, 3}, 4, 4, false},
+        {"part past the right edge", {0, 0, 5, 4}, 4, 4, false},
+        {"zero width", {0, 0, 4, 4}, 0, 4, false},
+        {"too many pixels", {0, 0, 4, 4}, 1 << 13, (1 << 11) + 1, false},
+        {"too much working memory", {0, 0, 4, 4}, 1 << 20, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        CHECK(ResampleAccepts(4, 4, c.part, c.w, c.h) == c.taken);
+    }
+}

@@ -214,6 +214,13 @@ ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, in
     ScaleBorders(scale, design.Height(), item.corner.top, item.corner.bottom, part.item.corner.top,
                  part.item.corner.bottom);
     part.item.dest = scale.Rect(item.dest);
+    part.unscaled = item;
+    part.unscaled.source = part.source;
+    part.unscaled.dest = part.item.dest;
+    part.unscaled.corner = ToRect(int64_t(std::clamp(item.corner.left, 0, design.Width())) * density,
+                                  int64_t(std::clamp(item.corner.top, 0, design.Height())) * density,
+                                  int64_t(std::clamp(item.corner.right, 0, design.Width())) * density,
+                                  int64_t(std::clamp(item.corner.bottom, 0, design.Height())) * density);
     const bool plain = item.corner == UIRect{} && !item.xtiled && !item.ytiled;
     if (control != nullptr && plain) {
         const UIRect dest = ResolveDestination(part.item, *control);

@@ -219,9 +219,20 @@ bool ViewIsSound(const PremultipliedView& image) {
            image.stride >= static_cast<size_t>(image.width) * kChannels;
 }
 
-bool PartIsInside(const UIRect& part, const PremultipliedView& image) {
-    return !part.IsEmpty() && part.left >= 0 && part.top >= 0 && part.right <= image.width &&
-           part.bottom <= image.height;
+bool PartIsInside(const UIRect& part, int32_t imageWidth, int32_t imageHeight) {
+    return !part.IsEmpty() && part.left >= 0 && part.top >= 0 && part.right <= imageWidth &&
+           part.bottom <= imageHeight;
+}
+
+// The sizes checks of ResampleAccepts; `plan` receives the working memory
+// of a part that is not simply copied.
+bool SizesAccepted(int32_t imageWidth, int32_t imageHeight, const UIRect& source, int32_t width, int32_t height,
+                   ScratchPlan& plan) {
+    if (!PartIsInside(source, imageWidth, imageHeight) || width < 1 || height < 1) return false;
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxResampledPixels) return false;
+    if (width == source.Width() && height == source.Height()) return true;
+    plan = PlanScratch(MakeAxisReach(source.left, source.right, width), MakeAxisReach(source.top, source.bottom, height));
+    return plan.bytes <= kMaxResampleScratchBytes;
 }
 
 // The resample itself, once the part, sizes and plan are known to be sound.
@@ -333,10 +344,17 @@ uint64_t ResampleScratchBytes(const UIRect& source, int32_t width, int32_t heigh
         .bytes;
 }
 
+bool ResampleAccepts(int32_t imageWidth, int32_t imageHeight, const UIRect& source, int32_t width, int32_t height) {
+    ScratchPlan plan;
+    return SizesAccepted(imageWidth, imageHeight, source, width, height, plan);
+}
+
 bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
                            uint8_t* out, size_t outStride) {
-    if (!ViewIsSound(image) || !PartIsInside(source, image) || out == nullptr || width < 1 || height < 1) return false;
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxResampledPixels) return false;
+    ScratchPlan plan;
+    if (!ViewIsSound(image) || out == nullptr || !SizesAccepted(image.width, image.height, source, width, height, plan)) {
+        return false;
+    }
     const size_t rowBytes = static_cast<size_t>(width) * kChannels;
     if (outStride < rowBytes) return false;
 
@@ -350,15 +368,12 @@ bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source,
         return true;
     }
 
-    const AxisReach acrossReach = MakeAxisReach(source.left, source.right, width);
-    const AxisReach downReach = MakeAxisReach(source.top, source.bottom, height);
-    const ScratchPlan plan = PlanScratch(acrossReach, downReach);
-    if (plan.bytes > kMaxResampleScratchBytes) return false;
     // All memory is taken before the first result pixel is written, so a
     // failed allocation leaves the result untouched; it is reported like
     // any refusal instead of ending the drawing that asked.
     try {
-        Resample(image, source, acrossReach, downReach, plan, out, outStride);
+        Resample(image, source, MakeAxisReach(source.left, source.right, width),
+                 MakeAxisReach(source.top, source.bottom, height), plan, out, outStride);
     } catch (const std::bad_alloc&) {
         return false;
     }

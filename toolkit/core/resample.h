@@ -39,6 +39,13 @@ constexpr uint64_t kMaxResampleScratchBytes = uint64_t(16) << 20;
 // below 1.
 uint64_t ResampleScratchBytes(const UIRect& source, int32_t width, int32_t height);
 
+// Whether ResamplePremultiplied takes the part `source` of an image of
+// imageWidth by imageHeight pixels to `width` by `height`: the part is
+// inside the image and not empty, the size at least 1, and neither the
+// result's pixels nor the working memory above their limits. A caller that
+// makes the result's bitmap asks this first.
+bool ResampleAccepts(int32_t imageWidth, int32_t imageHeight, const UIRect& source, int32_t width, int32_t height);
+
 // Resamples the part `source` of `image` (image pixels, right and bottom
 // exclusive) to `width` by `height` pixels into `out`, whose rows are
 // `outStride` bytes apart. Every result pixel stays premultiplied (no colour
