@@ -2,9 +2,9 @@
 
 #include <doctest/doctest.h>
 
-#include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -217,7 +217,9 @@ std::vector<double> ReferenceWeights(int32_t from, int32_t to, int32_t count, in
     double total = 0.0;
     for (int32_t x = int32_t(centre - 2 * widen) - 1; x <= int32_t(centre + 2 * widen) + 1; ++x) {
         const double d = std::abs(x - centre) / widen;
-        const double w = d < 1 ? 1.5 * d * d * d - 2.5 * d * d + 1 : d < 2 ? -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2 : 0;
+        const double w = d < 1   ? 1.5 * d * d * d - 2.5 * d * d + 1
+                         : d < 2 ? -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2
+                                 : 0;
         const int32_t at = x < from ? from : (x >= to ? to - 1 : x);
         weights[size_t(at - from)] += w;
         total += w;

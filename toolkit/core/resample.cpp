@@ -141,11 +141,12 @@ ScratchPlan PlanScratch(const AxisReach& across, const AxisReach& down) {
     // the row just filtered.
     plan.rows = (plan.sumInto ? outputsPerSource : down.taps) + 1;
     const uint64_t rowFloats = uint64_t(across.count) * kChannels;
-    const uint64_t weights = uint64_t(across.count) * uint64_t(across.taps) + uint64_t(down.count) * uint64_t(down.taps);
+    const uint64_t weights =
+        uint64_t(across.count) * uint64_t(across.taps) + uint64_t(down.count) * uint64_t(down.taps);
     const uint64_t firsts = uint64_t(across.count) + uint64_t(down.count);
     const uint64_t raw = uint64_t(std::max(across.taps, down.taps));
     const uint64_t ringHolds = plan.sumInto ? 0 : uint64_t(down.taps);
-    const uint64_t sourceRow = (int64_t(across.to) - across.from) * uint64_t(kChannels);
+    const uint64_t sourceRow = uint64_t(across.to) * kChannels;
     plan.bytes = (uint64_t(plan.rows) * rowFloats + weights + sourceRow) * sizeof(float) +
                  (firsts + ringHolds) * sizeof(int32_t) + raw * sizeof(double);
     return plan;
@@ -220,8 +221,7 @@ bool ViewIsSound(const PremultipliedView& image) {
 }
 
 bool PartIsInside(const UIRect& part, int32_t imageWidth, int32_t imageHeight) {
-    return !part.IsEmpty() && part.left >= 0 && part.top >= 0 && part.right <= imageWidth &&
-           part.bottom <= imageHeight;
+    return !part.IsEmpty() && part.left >= 0 && part.top >= 0 && part.right <= imageWidth && part.bottom <= imageHeight;
 }
 
 // The sizes checks of ResampleAccepts; `plan` receives the working memory
@@ -231,7 +231,8 @@ bool SizesAccepted(int32_t imageWidth, int32_t imageHeight, const UIRect& source
     if (!PartIsInside(source, imageWidth, imageHeight) || width < 1 || height < 1) return false;
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxResampledPixels) return false;
     if (width == source.Width() && height == source.Height()) return true;
-    plan = PlanScratch(MakeAxisReach(source.left, source.right, width), MakeAxisReach(source.top, source.bottom, height));
+    plan =
+        PlanScratch(MakeAxisReach(source.left, source.right, width), MakeAxisReach(source.top, source.bottom, height));
     return plan.bytes <= kMaxResampleScratchBytes;
 }
 
@@ -241,18 +242,18 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
     const int32_t width = acrossReach.count;
     const int32_t height = downReach.count;
     const size_t rowFloats = static_cast<size_t>(width) * kChannels;
-    AxisFilter across = MakeAxisFilter(acrossReach);
+    const AxisFilter across = MakeAxisFilter(acrossReach);
     const AxisFilter down = MakeAxisFilter(downReach);
-    // Across, taps are counted from the part's left edge: the source row
-    // holds the part's pixels only.
-    for (int32_t& first : across.first) first -= source.left;
-    std::vector<float> sourceRow(static_cast<size_t>(source.Width()) * kChannels);
-    const size_t sourceFrom = static_cast<size_t>(source.left) * kChannels;
+    // The source row as floats, indexed like the image's own row; only the
+    // part's pixels are converted and read.
+    std::vector<float> sourceRow(static_cast<size_t>(source.right) * kChannels);
 
     // Source row y of the part filtered across into `row`.
     auto filterAcross = [&](int32_t y, float* row) {
-        const uint8_t* in = image.pixels + static_cast<size_t>(y) * image.stride + sourceFrom;
-        for (size_t i = 0; i < sourceRow.size(); ++i) sourceRow[i] = in[i];
+        const uint8_t* in = image.pixels + static_cast<size_t>(y) * image.stride;
+        for (size_t i = static_cast<size_t>(source.left) * kChannels; i < sourceRow.size(); ++i) {
+            sourceRow[i] = in[i];
+        }
         for (int32_t x = 0; x < width; ++x) {
             const float* weights = &across.weights[static_cast<size_t>(x) * static_cast<size_t>(across.taps)];
             const float* pixel = &sourceRow[static_cast<size_t>(across.first[static_cast<size_t>(x)]) * kChannels];
@@ -263,7 +264,7 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
             StorePixel(sum, row + static_cast<size_t>(x) * kChannels);
         }
     };
-    auto storeRow = [&](int32_t y, const float* sums) {
+    auto storeRow = [out, outStride, rowFloats](int32_t y, const float* sums) {
         uint8_t* outRow = out + static_cast<size_t>(y) * outStride;
         for (size_t i = 0; i < rowFloats; i += kChannels) StoreBytes(LoadPixel(&sums[i]), outRow + i);
     };
@@ -273,6 +274,10 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
             StorePixel(AddScaled(LoadPixel(&sums[i]), LoadPixel(row + i), w), &sums[i]);
         }
     };
+    auto scaleRow = [rowFloats](float* sums, const float* row, float weight) {
+        const Weight4 w = MakeWeight(weight);
+        for (size_t i = 0; i < rowFloats; i += kChannels) StorePixel(Scaled(LoadPixel(row + i), w), &sums[i]);
+    };
     const auto weightsOf = [&down](int32_t y) {
         return &down.weights[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
     };
@@ -280,16 +285,18 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
     if (plan.sumInto) {
         // Output rows [lo, hi) are being summed, each in slot y % slots;
         // row y opens when the source rows reach its window and is stored
-        // when they pass its end.
+        // when they pass its end. Its first contribution is stored, the
+        // others added, as the ring's way does.
         const int slots = plan.rows - 1;
         std::vector<float> sums(static_cast<size_t>(slots) * rowFloats);
+        std::vector<uint8_t> begun(static_cast<size_t>(slots));
         std::vector<float> filtered(rowFloats);
         auto slot = [&](int32_t y) { return &sums[static_cast<size_t>(y % slots) * rowFloats]; };
         int32_t lo = 0;
         int32_t hi = 0;
         for (int32_t sy = source.top; sy < source.bottom && lo < height; ++sy) {
             for (; hi < height && down.first[static_cast<size_t>(hi)] <= sy; ++hi) {
-                std::fill(slot(hi), slot(hi) + rowFloats, 0.0f);
+                begun[static_cast<size_t>(hi % slots)] = 0;
             }
             bool made = false;
             for (int32_t y = lo; y < hi; ++y) {
@@ -297,9 +304,18 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
                 if (weight == 0.0f) continue;
                 if (!made) filterAcross(sy, filtered.data());
                 made = true;
-                addRow(slot(y), filtered.data(), weight);
+                uint8_t& started = begun[static_cast<size_t>(y % slots)];
+                if (started) {
+                    addRow(slot(y), filtered.data(), weight);
+                } else {
+                    scaleRow(slot(y), filtered.data(), weight);
+                    started = 1;
+                }
             }
-            for (; lo < hi && down.first[static_cast<size_t>(lo)] + down.taps - 1 <= sy; ++lo) storeRow(lo, slot(lo));
+            for (; lo < hi && down.first[static_cast<size_t>(lo)] + down.taps - 1 <= sy; ++lo) {
+                if (!begun[static_cast<size_t>(lo % slots)]) std::fill(slot(lo), slot(lo) + rowFloats, 0.0f);
+                storeRow(lo, slot(lo));
+            }
         }
         return;
     }
@@ -340,7 +356,8 @@ void Resample(const PremultipliedView& image, const UIRect& source, const AxisRe
 uint64_t ResampleScratchBytes(const UIRect& source, int32_t width, int32_t height) {
     if (source.IsEmpty() || width < 1 || height < 1) return 0;
     if (width == source.Width() && height == source.Height()) return 0;
-    return PlanScratch(MakeAxisReach(source.left, source.right, width), MakeAxisReach(source.top, source.bottom, height))
+    return PlanScratch(MakeAxisReach(source.left, source.right, width),
+                       MakeAxisReach(source.top, source.bottom, height))
         .bytes;
 }
 
@@ -352,7 +369,8 @@ bool ResampleAccepts(int32_t imageWidth, int32_t imageHeight, const UIRect& sour
 bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
                            uint8_t* out, size_t outStride) {
     ScratchPlan plan;
-    if (!ViewIsSound(image) || out == nullptr || !SizesAccepted(image.width, image.height, source, width, height, plan)) {
+    if (!ViewIsSound(image) || out == nullptr ||
+        !SizesAccepted(image.width, image.height, source, width, height, plan)) {
         return false;
     }
     const size_t rowBytes = static_cast<size_t>(width) * kChannels;

@@ -33,7 +33,7 @@ constexpr uint64_t kMaxResampleScratchBytes = uint64_t(16) << 20;
 
 // The working memory resampling the part `source` to `width` by `height`
 // takes besides its result, in bytes: the filters' weights (a few floats
-// per source and result pixel along each axis), one row of the part and a
+// per source and result pixel along each axis), one source row and a
 // handful of rows of the result's width, however far the part is reduced.
 // 0 for a part drawn at its own size (copied), an empty part or a size
 // below 1.
