@@ -4,6 +4,8 @@
 //    layout of about 4 MB;
 //  - loading loginBg.png from the skin package (inflate, decode, premultiply,
 //    mask) against decoding the same PNG bytes alone with stb_image;
+//  - resampling it as the window draws it at 200% and, reduced, as twice-size
+//    art is drawn at 150% (report only, against its load);
 //  - a layout pass of the game window at 1286 by 768, and its growth with
 //    extra buttons;
 //  - the whole layout build of playGameWindow.xml from the skin package (find,
@@ -24,6 +26,7 @@
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/pixels.h"
+#include "toolkit/core/resample.h"
 #include "toolkit/core/zip_archive.h"
 
 namespace {
@@ -105,8 +108,35 @@ void BenchImage(const std::string& packagePath) {
     };
     bench::Require(decodeAlone(), "stb_image does not decode loginBg.png");
 
-    bench::ReportRatio("image load loginBg.png (native, same core code)", bench::TimeOf(load), "stb_image decode",
+    const double loadTime = bench::TimeOf(load);
+    bench::ReportRatio("image load loginBg.png (native, same core code)", loadTime, "stb_image decode",
                        bench::TimeOf(decodeAlone), bench::kImageGoal);
+
+    // The resampled copies a window draws from at a display scale: the
+    // whole background made twice as large (200%), and made three quarters
+    // as large (twice-size art shown at 150%).
+    PixelImage background;
+    bench::Require(DecodeImage(png.data(), png.size(), bench::kLoginBgMask, background) == ImageStatus::Ok,
+                   "loginBg.png does not decode");
+    const PremultipliedView view{background.bgra.data(), background.width, background.height,
+                                 size_t(background.width) * 4};
+    const UIRect whole{0, 0, background.width, background.height};
+    struct Size {
+        int32_t width, height;
+    };
+    for (const Size size : {Size{background.width * 2, background.height * 2},
+                            Size{background.width * 3 / 4, background.height * 3 / 4}}) {
+        std::vector<uint8_t> out(size_t(size.width) * size_t(size.height) * 4);
+        auto resample = [&] {
+            return ResamplePremultiplied(view, whole, size.width, size.height, out.data(), size_t(size.width) * 4);
+        };
+        bench::Require(resample(), "loginBg.png does not resample");
+        const double resampleTime = bench::TimeOf(resample);
+        char text[32];
+        std::printf("  report only: resampling loginBg.png to %dx%d (native): %s (%.2fx its load)\n", size.width,
+                    size.height, bench::FormatSeconds(resampleTime, text), resampleTime / loadTime);
+        std::fflush(stdout);
+    }
 }
 
 // The game window's control tree with `extra` more title-bar buttons.

@@ -52,6 +52,13 @@ const UIRect kGameSource = R(0, 0, 126, 101);
 const UIRect kGameWindow = R(0, 0, 1286, 768);
 const UIRect kGameCorner = R(10, 32, 10, 10);
 
+// Corners of a part w by h design pixels at a scale, scaled by their edges:
+// the right and bottom ones end where the edge at w - right (h - bottom) lands.
+UIRect EdgeScaledCorner(const UIScale& scale, int32_t w, int32_t h, const UIRect& corner) {
+    return R(scale.Length(corner.left), scale.Length(corner.top), scale.Length(w) - scale.Length(w - corner.right),
+             scale.Length(h) - scale.Length(h - corner.bottom));
+}
+
 }  // namespace
 
 TEST_CASE("nine parts of the game window background") {
@@ -272,7 +279,8 @@ TEST_CASE("the game window background at a display scale: corners whole, no gap,
         const ScaledImagePart part = PlanScaledPart(item, 126, 101, scale);
         CHECK(part.source == kGameSource);
         CHECK(part.size == UISize{scale.Length(126), scale.Length(101)});
-        CHECK(part.item.corner == scale.Rect(kGameCorner));
+        const UIRect corner = EdgeScaledCorner(scale, 126, 101, kGameCorner);
+        CHECK(part.item.corner == corner);
 
         const UIRect window{0, 0, scale.Length(1286), scale.Length(768)};
         const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, window, window);
@@ -286,8 +294,8 @@ TEST_CASE("the game window background at a display scale: corners whole, no gap,
             CHECK(blits[i].source.Height() == blits[i].dest.Height());
         }
         CHECK(blits[0].dest == UIRect{0, 0, scale.Length(10), scale.Length(32)});
-        CHECK(blits[8].dest == UIRect{window.right - scale.Length(10), window.bottom - scale.Length(10),
-                                      window.right, window.bottom});
+        CHECK(blits[8].dest == UIRect{window.right - corner.right, window.bottom - corner.bottom, window.right,
+                                      window.bottom});
         // The parts tile the window: their areas add up to it and no two meet.
         int64_t area = 0;
         for (size_t i = 0; i < blits.size(); ++i) {
@@ -334,7 +342,8 @@ TEST_CASE("which part of which image a scaled item is drawn from") {
         if (part.source.IsEmpty()) continue;
         CHECK(part.size == c.expectedSize);
         CHECK(part.item.source == R(0, 0, c.expectedSize.cx, c.expectedSize.cy));
-        CHECK(part.item.corner == UIScale(c.dpi).Rect(R(2, 3, 4, 5)));
+        const UIRect design = R(0, 0, c.expectedPart.Width() / c.density, c.expectedPart.Height() / c.density);
+        CHECK(part.item.corner == EdgeScaledCorner(UIScale(c.dpi), design.right, design.bottom, R(2, 3, 4, 5)));
         CHECK(part.item.dest == UIScale(c.dpi).Rect(R(1, 1, 20, 20)));
     }
 }
@@ -370,5 +379,116 @@ TEST_CASE("a plain item drawn smaller than its scaled size is resampled to its d
         REQUIRE_FALSE(blits.empty());
         // Resampled to the destination, the part is drawn pixel for pixel.
         if (part.size == UISize{c.control.Width(), c.control.Height()}) CHECK(blits[0].source == part.item.source);
+    }
+}
+
+namespace {
+
+// One nine-part picture in design pixels: borders and the middle between
+// them, the same across and down.
+struct Piece {
+    int32_t lead, middle, trail;
+    int32_t Size() const { return lead + middle + trail; }
+};
+
+// Why a piece drawn at `dpi` is wrong, or empty when it is right: the
+// scaled part keeps a middle of at least one pixel, each corner is its
+// design size scaled to within a pixel, and the nine parts drawn over a
+// destination larger than the part cover it whole, without overlap.
+std::string ScaledPieceFault(const Piece& across, const Piece& down, int32_t dpi) {
+    const UIScale scale(dpi);
+    ImageDrawItem item;
+    item.corner = R(across.lead, down.lead, across.trail, down.trail);
+    const ScaledImagePart part = PlanScaledPart(item, across.Size(), down.Size(), scale);
+    if (part.size != UISize{scale.Length(across.Size()), scale.Length(down.Size())}) return "part size";
+    const UIRect& c = part.item.corner;
+    // |scaled - design * dpi / 96| <= 1, in whole numbers.
+    auto withinAPixel = [dpi](int32_t scaled, int32_t design) {
+        return std::abs(int64_t(scaled) * UIScale::kBaseDpi - int64_t(design) * dpi) <= UIScale::kBaseDpi;
+    };
+    if (!withinAPixel(c.left, across.lead) || !withinAPixel(c.right, across.trail)) return "corner width";
+    if (!withinAPixel(c.top, down.lead) || !withinAPixel(c.bottom, down.trail)) return "corner height";
+    if (part.size.cx - c.left - c.right < 1) return "no middle across";
+    if (part.size.cy - c.top - c.bottom < 1) return "no middle down";
+
+    const UIRect dest{0, 0, part.size.cx + 7, part.size.cy + 5};
+    const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, dest, dest);
+    if (blits.size() != 9) return "parts drawn: " + std::to_string(blits.size());
+    int64_t area = 0;
+    for (size_t i = 0; i < blits.size(); ++i) {
+        area += int64_t(blits[i].dest.Width()) * blits[i].dest.Height();
+        for (size_t j = i + 1; j < blits.size(); ++j) {
+            UIRect common;
+            if (IntersectUIRect(common, blits[i].dest, blits[j].dest)) return "parts overlap";
+        }
+    }
+    if (area != int64_t(dest.Width()) * dest.Height()) return "destination not covered";
+    return std::string();
+}
+
+}  // namespace
+
+TEST_CASE("scaled corners keep a middle of one pixel and their size within a pixel, at every DPI") {
+    // Corners of 1 to 20 pixels around a middle of one pixel, alike on
+    // both sides and uneven, and the game window's frame; every DPI the
+    // display or a fitted scale can give.
+    std::vector<std::pair<Piece, Piece>> pieces;
+    for (int32_t c = 1; c <= 20; ++c) {
+        pieces.push_back({Piece{c, 1, c}, Piece{c, 1, c}});
+        pieces.push_back({Piece{c, 1, 21 - c}, Piece{21 - c, 1, c}});
+    }
+    pieces.push_back({Piece{10, 106, 10}, Piece{32, 59, 10}});
+    int failures = 0;
+    std::string first;
+    for (const auto& piece : pieces) {
+        for (int32_t dpi = UIScale::kBaseDpi + 1; dpi <= UIScale::kMaxDpi; ++dpi) {
+            const std::string fault = ScaledPieceFault(piece.first, piece.second, dpi);
+            if (fault.empty()) continue;
+            if (failures++ == 0) {
+                first = fault + " at " + std::to_string(dpi) + " DPI, corners " + std::to_string(piece.first.lead) +
+                        "," + std::to_string(piece.second.lead) + "," + std::to_string(piece.first.trail) + "," +
+                        std::to_string(piece.second.trail);
+            }
+        }
+    }
+    CHECK_MESSAGE(failures == 0, failures << " faults; first: " << first);
+}
+
+TEST_CASE("where a part cannot be resampled, its own cell of the image is drawn, corners in image pixels") {
+    struct Case {
+        const char* label;
+        int32_t dpi, density;
+        UIRect source, corner;       // the description's, in design pixels
+        UIRect expectedSource;       // in the image's pixels
+        UIRect expectedCorner;       // likewise
+    };
+    const Case cases[] = {
+        {"middle cell of twice-size art", 144, 2, R(27, 0, 54, 27), R(2, 3, 4, 5), R(54, 0, 108, 54), R(4, 6, 8, 10)},
+        {"middle cell of 1x art", 120, 1, R(27, 0, 54, 27), R(2, 3, 4, 5), R(27, 0, 54, 27), R(2, 3, 4, 5)},
+        {"corners past the cell or below 0", 768, 2, R(0, 0, 27, 27), R(-3, 40, 27, 0), R(0, 0, 54, 54),
+         R(0, 54, 54, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        const UIScale scale(c.dpi);
+        ImageDrawItem item;
+        item.source = c.source;
+        item.corner = c.corner;
+        item.hasDest = true;
+        item.dest = R(1, 2, 30, 29);
+        const ScaledImagePart part = PlanScaledPart(item, 81 * c.density, 27 * c.density, scale, c.density);
+        CHECK(part.unscaled.source == c.expectedSource);
+        CHECK(part.unscaled.corner == c.expectedCorner);
+        CHECK(part.unscaled.dest == scale.Rect(item.dest));
+        // Every part drawn from the image comes from that cell.
+        const UIRect control{0, 0, scale.Length(40), scale.Length(40)};
+        const std::vector<ImageBlit> blits =
+            PlanImageBlits(part.unscaled, 81 * c.density, 27 * c.density, control, control);
+        REQUIRE_FALSE(blits.empty());
+        for (const ImageBlit& blit : blits) {
+            UIRect inside;
+            CHECK((IntersectUIRect(inside, blit.source, c.expectedSource) && inside == blit.source));
+        }
     }
 }

@@ -2,9 +2,12 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -190,11 +193,164 @@ TEST_CASE("what is refused, writing nothing") {
         {"image stride too small", narrowStride, UIRect{0, 0, 4, 4}, 4, 4, 16},
         {"no pixels", noPixels, UIRect{0, 0, 4, 4}, 4, 4, 16},
         {"too many pixels", good, UIRect{0, 0, 4, 4}, 1 << 13, (1 << 11) + 1, size_t(1) << 15},
+        // Two float rows of a million pixels: 32 MB of working memory.
+        {"too much working memory", good, UIRect{0, 0, 4, 4}, 1 << 20, 1, size_t(1) << 22},
     };
     std::vector<uint8_t> out(64, 0xAB);
     for (const Case& c : cases) {
         CAPTURE(c.label);
         CHECK_FALSE(ResamplePremultiplied(c.view, c.part, c.w, c.h, out.data(), c.stride));
         CHECK(out == std::vector<uint8_t>(64, 0xAB));
+    }
+}
+
+namespace {
+
+// The filter written out plainly, in doubles, for one axis: the weight of
+// each source pixel in output pixel i of `count` over source pixels
+// [from, to), taps past the part reading its edge pixel.
+std::vector<double> ReferenceWeights(int32_t from, int32_t to, int32_t count, int32_t i) {
+    const double step = double(to - from) / count;
+    const double widen = step > 1.0 ? step : 1.0;
+    const double centre = from + (i + 0.5) * step - 0.5;
+    std::vector<double> weights(size_t(to - from), 0.0);
+    double total = 0.0;
+    for (int32_t x = int32_t(centre - 2 * widen) - 1; x <= int32_t(centre + 2 * widen) + 1; ++x) {
+        const double d = std::abs(x - centre) / widen;
+        const double w = d < 1   ? 1.5 * d * d * d - 2.5 * d * d + 1
+                         : d < 2 ? -0.5 * d * d * d + 2.5 * d * d - 4 * d + 2
+                                 : 0;
+        const int32_t at = x < from ? from : (x >= to ? to - 1 : x);
+        weights[size_t(at - from)] += w;
+        total += w;
+    }
+    for (double& w : weights) w /= total;
+    return weights;
+}
+
+// The part resampled by the plain filter: across, then down, then back to
+// premultiplied bytes as the resampler stores them.
+TestImage ReferenceResample(const TestImage& in, const UIRect& part, int32_t w, int32_t h) {
+    const int32_t pw = part.Width(), ph = part.Height();
+    std::vector<double> across(size_t(w) * size_t(ph) * 4, 0.0);
+    for (int32_t x = 0; x < w; ++x) {
+        const std::vector<double> weights = ReferenceWeights(part.left, part.right, w, x);
+        for (int32_t y = 0; y < ph; ++y)
+            for (int32_t sx = 0; sx < pw; ++sx)
+                for (int c = 0; c < 4; ++c)
+                    across[(size_t(y) * w + x) * 4 + c] +=
+                        weights[size_t(sx)] * Channel(in.At(part.left + sx, part.top + y), c == 3 ? 24 : 8 * c);
+    }
+    TestImage out(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        const std::vector<double> weights = ReferenceWeights(part.top, part.bottom, h, y);
+        for (int32_t x = 0; x < w; ++x) {
+            double v[4] = {0, 0, 0, 0};
+            for (int32_t sy = 0; sy < ph; ++sy)
+                for (int c = 0; c < 4; ++c) v[c] += weights[size_t(sy)] * across[(size_t(sy) * w + x) * 4 + c];
+            const double down = v[3] > 255 ? 255 / v[3] : 1;
+            const double top = v[3] * down;
+            uint32_t argb = 0;
+            for (int c = 0; c < 4; ++c) {
+                const double kept = std::max(0.0, std::min(v[c] * down, top));
+                argb |= uint32_t(std::lround(kept)) << (c == 3 ? 24 : 8 * c);
+            }
+            out.Set(x, y, argb);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_CASE("the result is the plain filter's, however far a part is made smaller or larger") {
+    // Hard-edged, half-transparent, changing every pixel: every tap counts.
+    TestImage in(23, 400);
+    for (int32_t y = 0; y < in.height; ++y)
+        for (int32_t x = 0; x < in.width; ++x) {
+            const uint32_t a = uint32_t((x * 37 + y * 11) % 256);
+            const uint32_t r = a * uint32_t((x * 5 + y) % 7) / 6, g = a * uint32_t(y % 3) / 2, b = a * uint32_t(x % 2);
+            in.Set(x, y, a << 24 | r << 16 | g << 8 | b);
+        }
+    struct Case {
+        UIRect part;
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {{0, 0, 23, 400}, 29, 1},     // a tall picture drawn one pixel high
+        {{0, 0, 23, 400}, 7, 3},
+        {{2, 5, 21, 390}, 20, 9},
+        {{0, 0, 23, 400}, 17, 300},   // twice-size art at 150%
+        {{1, 0, 4, 400}, 1, 37},
+        {{0, 0, 23, 40}, 46, 80},     // 200%
+        {{3, 7, 12, 15}, 11, 10},     // 125%
+        {{0, 0, 23, 9}, 12, 31},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.w);
+        CAPTURE(c.h);
+        const TestImage out = Resample(in, c.part, c.w, c.h);
+        const TestImage expected = ReferenceResample(in, c.part, c.w, c.h);
+        int off = 0;
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    off += std::abs(Channel(out.At(x, y), shift) - Channel(expected.At(x, y), shift)) > 1;
+        CHECK(off == 0);
+    }
+}
+
+TEST_CASE("the working memory of a resample is a few rows of its result, however far it is reduced") {
+    // A picture 1024 by 16384 drawn 1280 by 1 (its filter window is the
+    // whole picture, 16384 rows), and others made much smaller or larger:
+    // the resampler holds a few rows of the result's width, never a row per
+    // source row its windows reach.
+    struct Case {
+        const char* label;
+        UIRect part;
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {"tall picture drawn one pixel high", {0, 0, 1024, 16384}, 1280, 1},
+        {"wide picture drawn one pixel wide", {0, 0, 16384, 1024}, 1, 1280},
+        {"large picture as an icon", {0, 0, 4096, 4096}, 16, 16},
+        {"login background at 200%", {0, 0, 1235, 728}, 2470, 1456},
+        {"twice-size login background at 150%", {0, 0, 2470, 1456}, 1852, 1092},
+        {"game frame at 800%", {0, 0, 126, 101}, 1008, 808},
+    };
+    constexpr uint64_t kBound = uint64_t(1) << 20;
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        const uint64_t bytes = ResampleScratchBytes(c.part, c.w, c.h);
+        CAPTURE(bytes);
+        CHECK(bytes > 0);
+        CHECK(bytes <= kBound);
+    }
+    // A part drawn at its own size is copied and takes nothing.
+    CHECK(ResampleScratchBytes(UIRect{0, 0, 1024, 16384}, 1024, 16384) == 0);
+}
+
+TEST_CASE("whether a resample is taken is known before its result is made") {
+    struct Case {
+        const char* label;
+        UIRect part;
+        int32_t w, h;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"made larger", {0, 0, 4, 4}, 9, 7, true},
+        {"copied at its own size", {1, 1, 3, 4}, 2, 3, true},
+        {"tall picture drawn one pixel high", {0, 0, 4, 4}, 1280, 1, true},
+        {"empty part", {1, 1, 1, 3}, 4, 4, false},
+        {"part past the right edge", {0, 0, 5, 4}, 4, 4, false},
+        {"zero width", {0, 0, 4, 4}, 0, 4, false},
+        {"too many pixels", {0, 0, 4, 4}, 1 << 13, (1 << 11) + 1, false},
+        {"too much working memory", {0, 0, 4, 4}, 1 << 20, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        CHECK(ResampleAccepts(4, 4, c.part, c.w, c.h) == c.taken);
     }
 }

@@ -402,12 +402,15 @@ TEST_CASE("at a display scale art is drawn from its part resampled once, corners
         const std::vector<uint32_t> pixels = PartPixels(*part);
 
         // The four corners are the resampled part's corners, pixel for pixel,
-        // at the scaled corner sizes (10 by 32 at the top, 10 by 10 below).
-        const int32_t l = scale.Length(10), t = scale.Length(32), b = scale.Length(10);
+        // at the scaled corner sizes (10 by 32 at the top, 10 by 10 below),
+        // scaled by their edges: the right and bottom ones end where the
+        // scaled edges at 116 and 91 land.
+        const int32_t l = scale.Length(10), t = scale.Length(32);
+        const int32_t r = partSize.cx - scale.Length(116), b = partSize.cy - scale.Length(91);
         CHECK(Mismatches(canvas, UIRect{0, 0, l, t}, pixels, partSize.cx, 0, 0) == 0);
-        CHECK(Mismatches(canvas, UIRect{W - l, 0, W, t}, pixels, partSize.cx, partSize.cx - l, 0) == 0);
+        CHECK(Mismatches(canvas, UIRect{W - r, 0, W, t}, pixels, partSize.cx, partSize.cx - r, 0) == 0);
         CHECK(Mismatches(canvas, UIRect{0, H - b, l, H}, pixels, partSize.cx, 0, partSize.cy - b) == 0);
-        CHECK(Mismatches(canvas, UIRect{W - l, H - b, W, H}, pixels, partSize.cx, partSize.cx - l,
+        CHECK(Mismatches(canvas, UIRect{W - r, H - b, W, H}, pixels, partSize.cx, partSize.cx - r,
                          partSize.cy - b) == 0);
         // The rounded corners stay see-through; the frame around them does not.
         CHECK(canvas.GetPixel(0, 0) == 0u);

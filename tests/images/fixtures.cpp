@@ -19,6 +19,10 @@ const wchar_t* const kRed = L"red.png";
 const wchar_t* const kInFolder = L"art/Dot.png";
 const wchar_t* const kQuadTwice = L"quad@2x.png";
 const wchar_t* const kStripWithoutVariant = L"plain/kefubtn.png";
+const wchar_t* const kLargeCells = L"cells.png";
+
+uint32_t LargeCellFrame(int cell) { return cell == 0 ? 0xFF803000u : 0xFF2040C0u; }
+uint32_t LargeCellBody(int cell) { return cell == 0 ? 0xFF10A040u : 0xFFC0B020u; }
 
 uint32_t QuadTwicePixel(int x, int y) {
     // Sixteen different opaque colours, row by row.
@@ -127,6 +131,21 @@ void OpenTestPackage() {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) quadTwice.argb.push_back(Fixture::QuadTwicePixel(x, y));
     written &= writer.Add(Narrow(Fixture::kQuadTwice), EncodePng(quadTwice), ZipMethod::Stored);
+    {
+        const int density = 2;
+        const int cellW = Fixture::kLargeCellWidth * density, cellH = Fixture::kLargeCellHeight * density;
+        const int frame = Fixture::kLargeCellFrame * density;
+        RgbaPicture cells{2 * cellW, cellH, {}};
+        cells.argb.reserve(size_t(cells.width) * size_t(cells.height));
+        for (int y = 0; y < cellH; ++y) {
+            for (int x = 0; x < cells.width; ++x) {
+                const int cell = x / cellW, cx = x % cellW;
+                const bool inFrame = cx < frame || cx >= cellW - frame || y < frame || y >= cellH - frame;
+                cells.argb.push_back(inFrame ? Fixture::LargeCellFrame(cell) : Fixture::LargeCellBody(cell));
+            }
+        }
+        written &= writer.Add("cells@2x.png", EncodePng(cells), ZipMethod::Stored);
+    }
     written &= writer.Add(Narrow(Fixture::LongName(255)), red, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::LongName(256)), red, ZipMethod::Stored);
     if (!written || !writer.Finish(package)) package.clear();

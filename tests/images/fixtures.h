@@ -44,6 +44,17 @@ extern const wchar_t* const kInFolder;
 // The shipped strip kefubtn.png stored under a folder, as "plain/kefubtn.png",
 // where the package has no twice-size picture beside it.
 extern const wchar_t* const kStripWithoutVariant;
+// Two cells side by side, each a frame four pixels wide around a body,
+// named as a 1x picture of 512 by 513 per cell; only its twice-size picture
+// is in the package: 2048 by 1026, each cell 1024 by 1026 with a frame
+// eight pixels wide, opaque. At 800% a cell resampled would be 4096 by
+// 4104 pixels, more than the resampler makes.
+extern const wchar_t* const kLargeCells;
+constexpr int kLargeCellWidth = 512;    // design pixels
+constexpr int kLargeCellHeight = 513;
+constexpr int kLargeCellFrame = 4;
+uint32_t LargeCellFrame(int cell);
+uint32_t LargeCellBody(int cell);
 // Entries of 255 and 256 characters (kRed's bytes).
 std::wstring LongName(size_t length);
 }  // namespace Fixture

@@ -110,6 +110,20 @@ AxisBands MakeBands(const Axis& a, bool tiled) {
     return b;
 }
 
+// The borders of one axis of a part `size` design pixels long, scaled by
+// their edges: the lead border ends where its edge at `lead` lands, the
+// trail border starts where its edge at size - trail lands. A middle of at
+// least one pixel therefore keeps at least one (scaling never shrinks a
+// length), and each border is within a pixel of its exact scaled size.
+// Borders below 0 count as 0 and borders are at most the part.
+void ScaleBorders(const UIScale& scale, int32_t size, int32_t lead, int32_t trail, int32_t& scaledLead,
+                  int32_t& scaledTrail) {
+    lead = std::clamp(lead, 0, size);
+    trail = std::clamp(trail, 0, size);
+    scaledLead = scale.Length(lead);
+    scaledTrail = scale.Length(size) - scale.Length(size - trail);
+}
+
 UIRect ToRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     UIRect r;
     r.left = static_cast<int32_t>(left);
@@ -195,8 +209,18 @@ ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, in
                          int64_t(design.right) * density, int64_t(design.bottom) * density);
     part.item = item;
     part.item.source = UIRect{0, 0, part.size.cx, part.size.cy};
-    part.item.corner = scale.Rect(item.corner);
+    ScaleBorders(scale, design.Width(), item.corner.left, item.corner.right, part.item.corner.left,
+                 part.item.corner.right);
+    ScaleBorders(scale, design.Height(), item.corner.top, item.corner.bottom, part.item.corner.top,
+                 part.item.corner.bottom);
     part.item.dest = scale.Rect(item.dest);
+    part.unscaled = item;
+    part.unscaled.source = part.source;
+    part.unscaled.dest = part.item.dest;
+    part.unscaled.corner = ToRect(int64_t(std::clamp(item.corner.left, 0, design.Width())) * density,
+                                  int64_t(std::clamp(item.corner.top, 0, design.Height())) * density,
+                                  int64_t(std::clamp(item.corner.right, 0, design.Width())) * density,
+                                  int64_t(std::clamp(item.corner.bottom, 0, design.Height())) * density);
     const bool plain = item.corner == UIRect{} && !item.xtiled && !item.ytiled;
     if (control != nullptr && plain) {
         const UIRect dest = ResolveDestination(part.item, *control);

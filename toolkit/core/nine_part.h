@@ -57,13 +57,22 @@ std::vector<ImageBlit> PlanImageBlits(const ImageDrawItem& item, int32_t imageWi
 // part, scaled); the item is then drawn from that resampled part as at
 // 100%, with PlanImageBlits: its source is the whole part, its corners and
 // destination offsets are scaled, so corners keep their proportions and the
-// edges and centre stretch as before. A plain item (no corners, no tiles)
+// edges and centre stretch as before. Corners are scaled by their edges,
+// like rectangles: the left and top corners are their scaled sizes, the
+// right and bottom ones end where the scaled edge between them and the
+// middle lands. Each is within a pixel of its exact scaled size, and a
+// middle of a pixel or more keeps at least one pixel. A plain item (no corners, no tiles)
 // drawn smaller than that is resampled to its destination's size instead:
 // filtered, not thinned out by the system's stretching.
+// Where the part cannot be resampled (too large, or no memory for it),
+// `unscaled` draws it from the image itself instead, left to the system's
+// stretching: the same cell (source in the image's own pixels), its corners
+// at their size in image pixels, its destination scaled.
 struct ScaledImagePart {
     UIRect source;       // the part, in the pixels of the image drawn from; empty: nothing to draw
     UISize size;         // the resampled part, in device pixels
     ImageDrawItem item;  // what to draw from the resampled part
+    ImageDrawItem unscaled;  // what to draw from the image itself instead
 };
 
 // The scaled part of `item` drawn from an image of imageWidth by imageHeight

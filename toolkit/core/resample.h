@@ -28,12 +28,31 @@ struct PremultipliedView {
 // Largest result accepted, in pixels (64 MB of pixels).
 constexpr uint64_t kMaxResampledPixels = uint64_t(1) << 24;
 
+// Most working memory a resample takes besides its result, in bytes.
+constexpr uint64_t kMaxResampleScratchBytes = uint64_t(16) << 20;
+
+// The working memory resampling the part `source` to `width` by `height`
+// takes besides its result, in bytes: the filters' weights (a few floats
+// per source and result pixel along each axis), one source row and a
+// handful of rows of the result's width, however far the part is reduced.
+// 0 for a part drawn at its own size (copied), an empty part or a size
+// below 1.
+uint64_t ResampleScratchBytes(const UIRect& source, int32_t width, int32_t height);
+
+// Whether ResamplePremultiplied takes the part `source` of an image of
+// imageWidth by imageHeight pixels to `width` by `height`: the part is
+// inside the image and not empty, the size at least 1, and neither the
+// result's pixels nor the working memory above their limits. A caller that
+// makes the result's bitmap asks this first.
+bool ResampleAccepts(int32_t imageWidth, int32_t imageHeight, const UIRect& source, int32_t width, int32_t height);
+
 // Resamples the part `source` of `image` (image pixels, right and bottom
 // exclusive) to `width` by `height` pixels into `out`, whose rows are
 // `outStride` bytes apart. Every result pixel stays premultiplied (no colour
 // above its alpha). A part drawn at its own size is copied unchanged.
 // False, writing nothing, when the part is empty or not inside the image,
-// the image view is malformed, the size is below 1 or the result would have
-// more than kMaxResampledPixels pixels.
+// the image view is malformed, the size is below 1, the result would have
+// more than kMaxResampledPixels pixels, the working memory would be more
+// than kMaxResampleScratchBytes or cannot be had (no exception leaves).
 bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
                            uint8_t* out, size_t outStride);

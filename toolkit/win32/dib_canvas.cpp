@@ -40,7 +40,17 @@ void CDibCanvas::Release() {
     m_width = m_height = 0;
 }
 
+namespace {
+
+// Sections asked for by this thread (see DibsRequestedOnThisThread).
+thread_local unsigned long t_dibsRequested = 0;
+
+}  // namespace
+
+unsigned long DibsRequestedOnThisThread() { return t_dibsRequested; }
+
 ScopedBitmap CreateTopDownDib(int width, int height, void** bits) {
+    ++t_dibsRequested;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;

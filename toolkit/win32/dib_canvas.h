@@ -16,6 +16,10 @@
 // pixel memory. Empty (and no bitmap) when GDI cannot make one.
 ScopedBitmap CreateTopDownDib(int width, int height, void** bits);
 
+// How many sections the calling thread has asked CreateTopDownDib for so
+// far: large bitmaps are costly to make even when they are freed at once.
+unsigned long DibsRequestedOnThisThread();
+
 class CDibCanvas {
 public:
     CDibCanvas() = default;

@@ -114,8 +114,12 @@ const tagTImageInfo* CImageCache::GetScaledPart(const tagTImageInfo& image, cons
     const PartKey key{&image, source, size};
     const auto found = m_parts.find(key);
     if (found != m_parts.end()) return found->second.get();
+    if (m_refusedParts.count(key) != 0) return nullptr;
     LoadedImageBitmap part;
-    if (ResampleImageBitmap(image.hBitmap.Get(), source, size, part) != ImageLoadStatus::Ok) return nullptr;
+    if (ResampleImageBitmap(image.hBitmap.Get(), source, size, part) != ImageLoadStatus::Ok) {
+        m_refusedParts.insert(key);
+        return nullptr;
+    }
     AddScaledPart(image, source, std::move(part));
     const auto filed = m_parts.find(key);
     return filed != m_parts.end() ? filed->second.get() : nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "toolkit/core/display_scale.h"
@@ -69,7 +70,9 @@ public:
     // `size`, made on first use and kept with the cache: each part is
     // resampled once per size, never on every paint. The record has the
     // image's alpha flag. Null when `image` is not a DIB section of this
-    // cache's or the part cannot be made.
+    // cache's or the part cannot be made (too large, or no memory for it);
+    // such a part is remembered and not tried again: every paint then draws
+    // the image unresampled at once.
     const tagTImageInfo* GetScaledPart(const tagTImageInfo& image, const UIRect& source, const UISize& size);
 
     CImagePrefetch& Prefetch() { return m_prefetch; }
@@ -94,6 +97,8 @@ private:
 
     std::map<CUIString, std::unique_ptr<tagTImageInfo>> m_images;
     std::map<PartKey, std::unique_ptr<tagTImageInfo>> m_parts;
+    // Parts that could not be made.
+    std::set<PartKey> m_refusedParts;
     CImagePrefetch m_prefetch;
     UIScale m_scale;
     bool m_blendAll = false;

@@ -1,6 +1,7 @@
 #include "toolkit/win32/image_drawing.h"
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "toolkit/core/image_description.h"
@@ -174,9 +175,11 @@ struct ImageToDraw {
 };
 
 // Art is drawn at the window's scale from a resampled part of it, made once
-// and kept by the cache; at 100% it is drawn as it is. Bitmaps registered by
-// code are already in device pixels: only the description's destination
-// offsets, which are 96-DPI pixels, are scaled.
+// and kept by the cache; at 100% it is drawn as it is. A part that cannot
+// be resampled is drawn from the image itself, left to the system's
+// stretching (the cache remembers it, so later paints go there at once).
+// Bitmaps registered by code are already in device pixels: only the
+// description's destination offsets, which are 96-DPI pixels, are scaled.
 ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item, const UIRect& control) {
     const UIScale& scale = images.GetScale();
     ImageToDraw drawn{&image, item};
@@ -187,9 +190,8 @@ ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const Image
     if (scale.IsUnity() && image.nDensity == 1) return drawn;
     const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
     if (part.source.IsEmpty()) return ImageToDraw{};
-    // A part too large to resample is left to the system's stretching.
     const tagTImageInfo* scaled = images.GetScaledPart(image, part.source, part.size);
-    if (scaled == nullptr) return drawn;
+    if (scaled == nullptr) return ImageToDraw{&image, part.unscaled};
     return ImageToDraw{scaled, part.item};
 }
 
@@ -218,25 +220,47 @@ std::unique_ptr<tagTImageInfo> CRenderEngine::LoadImageFromHICON(HICON icon) {
     return record;
 }
 
+namespace {
+
+// Draws one description item; false when its image cannot be loaded.
+bool DrawItem(HDC hdc, CImageCache& images, const ImageDrawItem& item, const UIRect& control, const UIRect& paint,
+              bool* targetClear) {
+    const wchar_t* resType = item.resType.IsEmpty() ? nullptr : item.resType.GetData();
+    const tagTImageInfo* image = images.Get(item.name, resType, item.mask);
+    if (image == nullptr) return false;
+    const ImageToDraw drawn = AtScale(images, *image, item, control);
+    if (drawn.image == nullptr) return true;
+    const std::vector<ImageBlit> blits = PlanImageBlits(drawn.item, drawn.image->nX, drawn.image->nY, control, paint);
+    if (blits.empty()) return true;
+    CRenderEngine::DrawImageBlits(hdc, *drawn.image, blits, item.fade, targetClear != nullptr && *targetClear);
+    if (targetClear != nullptr) *targetClear = false;
+    return true;
+}
+
+}  // namespace
+
 bool CRenderEngine::DrawImageString(HDC hdc, CImageCache* images, const RECT& rcItem, const RECT& rcPaint,
                                     const wchar_t* description, const wchar_t* modify, bool* targetClear) {
     if (images == nullptr) return false;
     const UIRect control = ToUIRect(rcItem);
     const UIRect paint = ToUIRect(rcPaint);
+    // Drawing runs inside window messages, where an exception must not
+    // arrive: memory that runs out while an item is loaded, planned or drawn
+    // costs that item, as an image that cannot be loaded does, and the
+    // others are drawn regardless.
+    std::vector<ImageDrawItem> items;
+    try {
+        items = ReadImageDescription(description, modify);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     bool allLoaded = true;
-    for (const ImageDrawItem& item : ReadImageDescription(description, modify)) {
-        const wchar_t* resType = item.resType.IsEmpty() ? nullptr : item.resType.GetData();
-        const tagTImageInfo* image = images->Get(item.name, resType, item.mask);
-        if (image == nullptr) {
+    for (const ImageDrawItem& item : items) {
+        try {
+            allLoaded &= DrawItem(hdc, *images, item, control, paint, targetClear);
+        } catch (const std::bad_alloc&) {
             allLoaded = false;
-            continue;
         }
-        const ImageToDraw drawn = AtScale(*images, *image, item, control);
-        if (drawn.image == nullptr) continue;
-        const std::vector<ImageBlit> blits = PlanImageBlits(drawn.item, drawn.image->nX, drawn.image->nY, control, paint);
-        if (blits.empty()) continue;
-        DrawImageBlits(hdc, *drawn.image, blits, item.fade, targetClear != nullptr && *targetClear);
-        if (targetClear != nullptr) *targetClear = false;
     }
     return allLoaded;
 }

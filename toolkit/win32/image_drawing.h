@@ -26,8 +26,10 @@ public:
     // rectangle `rcItem`, leaving out parts that miss `rcPaint`. Images come
     // from `images`, loaded on first use, and are drawn at its scale: art
     // from the part of it resampled to the scaled size, corners scaled with
-    // it (see PlanScaledPart). False when an
-    // image it names could not be loaded; the others are drawn regardless.
+    // it (see PlanScaledPart), or, where that part cannot be resampled,
+    // from the image itself, stretched by the system. False when an image it
+    // names could not be loaded, or memory ran out for it; the others are
+    // drawn regardless, and no exception leaves.
     // `targetClear`, when given, tells whether `hdc` still draws into an
     // all-zero surface; it is passed on to DrawImageBlits and turned false
     // once something has been drawn.

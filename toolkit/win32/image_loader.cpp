@@ -16,6 +16,8 @@ namespace {
 
 // Images decoded by this thread (see ImagesDecodedOnThisThread).
 thread_local unsigned long t_imagesDecoded = 0;
+// Parts this thread asked to resample (see ResamplesAskedOnThisThread).
+thread_local unsigned long t_resamplesAsked = 0;
 
 // Resource ids are 16-bit numbers.
 constexpr int32_t kMaxResourceId = 0xFFFF;
@@ -108,8 +110,11 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
 
 unsigned long ImagesDecodedOnThisThread() { return t_imagesDecoded; }
 
+unsigned long ResamplesAskedOnThisThread() { return t_resamplesAsked; }
+
 ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out) {
     out = LoadedImageBitmap();
+    ++t_resamplesAsked;
     DIBSECTION section = {};
     // The rows are taken to run from the top down, as every bitmap made
     // here does: GetObject does not tell (Wine reports every section's
@@ -120,6 +125,10 @@ ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const U
     }
     const PremultipliedView view{static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidth,
                                  section.dsBm.bmHeight, static_cast<size_t>(section.dsBm.bmWidthBytes)};
+    // A part the resampler would refuse (too large a result or too much
+    // working memory) costs no bitmap: a section of up to 64 MB is not made
+    // only to be freed again.
+    if (!ResampleAccepts(view.width, view.height, source, size.cx, size.cy)) return ImageLoadStatus::Refused;
     void* bits = nullptr;
     ScopedBitmap bitmap = CreateTopDownDib(size.cx, size.cy, &bits);
     if (!bitmap) return ImageLoadStatus::NoBitmap;
@@ -141,6 +150,7 @@ const char* DescribeImageLoadStatus(ImageLoadStatus status) {
     case ImageLoadStatus::NoBytes: return "no package entry, file or resource of that name";
     case ImageLoadStatus::NotDecodable: return "not a decodable image";
     case ImageLoadStatus::NoBitmap: return "the bitmap could not be made";
+    case ImageLoadStatus::Refused: return "the part is not resampled at that size";
     }
     return "unknown status";
 }

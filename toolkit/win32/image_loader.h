@@ -21,7 +21,8 @@ enum class ImageLoadStatus {
     NoName,        // the name is empty
     NoBytes,       // no package entry, file or resource gave any bytes
     NotDecodable,  // the bytes are not an image the decoder reads, or too large
-    NoBitmap,      // the system could not make the bitmap
+    NoBitmap,      // the system could not make the bitmap, or the resample failed
+    Refused,       // the resampler does not take the part at that size (ResampleAccepts)
 };
 
 // Text for a status.
@@ -51,8 +52,14 @@ ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uin
 // The part `source` of `image` (a 32-bit top-down DIB section of
 // premultiplied pixels, as loaded above) resampled to `size` into a new
 // bitmap of the same kind (see ResamplePremultiplied). `out.alpha` is left
-// false: the part is drawn as its image is. On failure `out` is left empty.
+// false: the part is drawn as its image is. A part the resampler does not
+// take (ResampleAccepts) is refused before any bitmap is made. On failure
+// `out` is left empty.
 ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out);
+
+// How many parts the calling thread has asked ResampleImageBitmap for,
+// made or refused.
+unsigned long ResamplesAskedOnThisThread();
 
 class CZipArchive;
 

@@ -3,6 +3,7 @@
 #include <process.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "toolkit/core/container.h"
@@ -65,8 +66,14 @@ void CImagePrefetch::LoadAll() {
             slot.request.name = twice;
             density = kTwiceSizeDensity;
         }
-        slot.status = LoadPackageImageBitmap(archive, slot.request.name.GetData(), slot.request.mask, slot.image);
-        if (slot.status == ImageLoadStatus::Ok && (!m_scale.IsUnity() || density != 1)) MakeParts(slot, density);
+        // Memory that runs out here must not end the process from this
+        // thread: the image keeps what was made (its parts are made again
+        // at paint where missing), or is loaded by the window itself.
+        try {
+            slot.status = LoadPackageImageBitmap(archive, slot.request.name.GetData(), slot.request.mask, slot.image);
+            if (slot.status == ImageLoadStatus::Ok && (!m_scale.IsUnity() || density != 1)) MakeParts(slot, density);
+        } catch (const std::bad_alloc&) {
+        }
     }
 }
 
