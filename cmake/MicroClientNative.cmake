@@ -17,6 +17,11 @@ target_link_options(mc_core PUBLIC ${MC_SANITIZE})
 mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
 set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
+add_library(mc_shell_core STATIC ${MC_SHELL_CORE_SOURCES})
+target_link_libraries(mc_shell_core PUBLIC mc_core)
+mc_add_test(NAME shell_core_tests SOURCES ${MC_SHELL_CORE_TEST_SOURCES} LIBS mc_shell_core)
+set_tests_properties(shell_core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+
 # The resampler works on four channels at once with SSE2 and one by one
 # elsewhere; the second form is built and tested here too, by hiding SSE2.
 mc_add_test(NAME resample_portable_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/core/resample_test.cpp

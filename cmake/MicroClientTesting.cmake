@@ -63,3 +63,4 @@ else()
 endif()
 
 file(GLOB MC_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)
+file(GLOB MC_SHELL_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/shell_core/*_test.cpp)

@@ -60,9 +60,12 @@ file(GLOB MC_TOOLKIT_SOURCES CONFIGURE_DEPENDS
 add_library(mc_toolkit STATIC ${MC_TOOLKIT_SOURCES})
 target_link_libraries(mc_toolkit PUBLIC mc_core comctl32 gdiplus ole32 oleaut32 uuid shell32 shlwapi user32 gdi32 kernel32)
 
+add_library(mc_shell_core STATIC ${MC_SHELL_CORE_SOURCES})
+target_link_libraries(mc_shell_core PUBLIC mc_core)
+
 file(GLOB MC_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/windows/*.cpp)
 add_library(mc_windows STATIC ${MC_WINDOWS_SOURCES})
-target_link_libraries(mc_windows PUBLIC mc_toolkit)
+target_link_libraries(mc_windows PUBLIC mc_toolkit mc_shell_core)
 
 # Everything a program needs to run on a bare Windows: no C++ runtime DLLs.
 set(MC_STATIC_LINK -static -static-libgcc -static-libstdc++)
@@ -161,3 +164,4 @@ mc_add_shell(NAME MicroClient)
 
 # Core unit tests as a Windows program too.
 mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
+mc_add_test(NAME shell_core_tests_win32 SOURCES ${MC_SHELL_CORE_TEST_SOURCES} LIBS mc_shell_core)

@@ -12,7 +12,10 @@ constexpr const wchar_t* kShellLayouts[] = {kLoginLayout, kLoginFrameLayout, kGa
 
 // The optional panel that the login page frame and the game window show in
 // place of their browser when its page cannot be reached. A skin without it
-// leaves the browser to show its own error page. Its controls, by name:
-// "errorText" and "errorDetail" (what happened, set by the shell), "retry"
-// (tries again at once) and "countdown" (the time to the next try).
+// leaves the browser to show its own error page.
 constexpr const wchar_t* kNavigateErrorLayout = L"navigateError.xml";
+// The panel's controls the shell finds by name.
+constexpr const wchar_t* kPanelErrorText = L"errorText";     // label: what happened, set by the shell
+constexpr const wchar_t* kPanelErrorDetail = L"errorDetail"; // label: the cause in short, set by the shell
+constexpr const wchar_t* kPanelRetry = L"retry";             // button: tries again at once
+constexpr const wchar_t* kPanelCountdown = L"countdown";     // label: the time to the next try, set by the shell

@@ -6,15 +6,13 @@
 #include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
-#include "toolkit/core/navigate_failure.h"
+#include "windows/core/navigate_failure.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/web_browser.h"
 
 namespace {
 
 constexpr UINT kTickMs = 1000;
-const wchar_t kErrorText[] = L"网络连接失败，请检查网络后重试";
-const wchar_t kRetrying[] = L"正在重试…";
 
 // The status argument of a NavigateError as a number; false without one.
 bool StatusCode(const VARIANT* status, int32_t& code) {
@@ -32,16 +30,31 @@ CNavigateErrorPanel::~CNavigateErrorPanel() {
     if (m_manager != nullptr) m_manager->RemoveNotifier(this);
 }
 
-void CNavigateErrorPanel::Attach(HWND window, CPaintManagerUI& manager, CWebBrowserUI* browser) {
+void CNavigateErrorPanel::Attach(HWND window, CPaintManagerUI& manager, CWebBrowserUI* browser,
+                                 CWebBrowserEventHandler& next) {
     if (m_manager != nullptr || browser == nullptr) return;
     m_window = window;
     m_manager = &manager;
     m_browser = browser;
+    SetNext(&next);
     m_manager->AddNotifier(this);
+    browser->SetWebBrowserEventHandler(this);
 }
 
-bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, const VARIANT* status,
-                                          VARIANT_BOOL* cancel) {
+void CNavigateErrorPanel::BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
+                                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) {
+    if (IsRetryNavigation(disp, EventAddress(url))) return;
+    CWebBrowserEventStage::BeforeNavigate2(disp, url, flags, targetFrameName, postData, headers, cancel);
+}
+
+void CNavigateErrorPanel::NavigateError(IDispatch* disp, VARIANT* url, VARIANT* targetFrameName, VARIANT* statusCode,
+                                        VARIANT_BOOL* cancel) {
+    if (TakeNavigateError(disp, url, statusCode, cancel)) return;
+    CWebBrowserEventStage::NavigateError(disp, url, targetFrameName, statusCode, cancel);
+}
+
+bool CNavigateErrorPanel::TakeNavigateError(IDispatch* disp, const VARIANT* url, const VARIANT* status,
+                                            VARIANT_BOOL* cancel) {
     if (m_browser == nullptr || m_stopped || cancel == nullptr || !m_browser->IsTopBrowser(disp)) return false;
     int32_t code = 0;
     if (!StatusCode(status, code) || !IsReportedNavigateFailure(code)) return false;
@@ -55,8 +68,8 @@ bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, c
         m_address = m_browser->GetHomePage();
     }
     m_schedule.Failed();
-    SetText(L"errorText", kErrorText);
-    SetText(L"errorDetail", NavigateFailureDetail(code));
+    SetText(kPanelErrorText, kNavigateFailedText);
+    SetText(kPanelErrorDetail, NavigateFailureDetail(code));
     ShowCountdown();
     Show();
     ::SetTimer(m_window, kTimerId, kTickMs, nullptr);
@@ -66,13 +79,13 @@ bool CNavigateErrorPanel::OnNavigateError(IDispatch* disp, const VARIANT* url, c
 // Whatever address the try ends at counts: the browser reports where it
 // landed after redirects and normalisation, not the address it was sent to.
 // A completion heard before the try began, or after it failed, does not.
-void CNavigateErrorPanel::OnNavigateComplete(IDispatch* disp) {
-    if (m_stopped || m_browser == nullptr || m_schedule.GetState() != RetrySchedule::State::Retrying ||
-        !m_browser->IsTopBrowser(disp)) {
-        return;
+void CNavigateErrorPanel::NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) {
+    if (!m_stopped && m_browser != nullptr && m_schedule.GetState() == RetrySchedule::State::Retrying &&
+        m_browser->IsTopBrowser(disp)) {
+        m_schedule.Succeeded();
+        Hide();
     }
-    m_schedule.Succeeded();
-    Hide();
+    CWebBrowserEventStage::NavigateComplete2(disp, url, controlName);
 }
 
 bool CNavigateErrorPanel::OnTimer(UINT_PTR id) {
@@ -94,7 +107,7 @@ void CNavigateErrorPanel::RetryNow() {
 }
 
 bool CNavigateErrorPanel::IsRetryNavigation(IDispatch* disp, const CUIString& address) const {
-    return m_browser != nullptr && m_schedule.GetState() == RetrySchedule::State::Retrying &&
+    return !m_stopped && m_browser != nullptr && m_schedule.GetState() == RetrySchedule::State::Retrying &&
            address == m_address && m_browser->IsTopBrowser(disp);
 }
 
@@ -114,7 +127,7 @@ LRESULT CNavigateErrorPanel::HitTest(LRESULT code, LPARAM lParam) const {
 }
 
 void CNavigateErrorPanel::Notify(TNotifyUI& msg) {
-    if (msg.sType == L"click" && IsShown() && msg.pSender != nullptr && msg.pSender == m_panel->FindControl(L"retry")) {
+    if (msg.sType == L"click" && IsShown() && msg.pSender != nullptr && msg.pSender == m_panel->FindControl(kPanelRetry)) {
         RetryNow();
     }
 }
@@ -154,13 +167,13 @@ void CNavigateErrorPanel::SetText(const wchar_t* name, const CUIString& text) {
     if (CControlUI* control = m_panel->FindControl(name)) control->SetText(text);
 }
 
-void CNavigateErrorPanel::ShowCountdown() { SetText(L"countdown", RetryCountdownText(m_schedule.SecondsLeft())); }
+void CNavigateErrorPanel::ShowCountdown() { SetText(kPanelCountdown, RetryCountdownText(m_schedule.SecondsLeft())); }
 
 // The state and texts are settled before the navigation starts: the browser
 // may report its failure while Navigate2 runs.
 void CNavigateErrorPanel::Retry() {
     ::KillTimer(m_window, kTimerId);
-    SetText(L"countdown", kRetrying);
+    SetText(kPanelCountdown, kRetryingText);
     // A copy: a failure reported while Navigate2 runs replaces m_address.
     const CUIString address = m_address;
     m_browser->Navigate2(address.GetData());

@@ -60,8 +60,8 @@ void CMircroClientPlayFrame::InitWindow() {
     if (m_pWebBrowser != nullptr) {
         m_pWebBrowser->SetHomePage(m_sGameUrl);
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
-        m_pWebBrowser->SetWebBrowserEventHandler(this);
-        m_errorPanel.Attach(m_hWnd, m_pm, m_pWebBrowser);
+        // The browser's events reach this window through the error panel.
+        m_errorPanel.Attach(m_hWnd, m_pm, m_pWebBrowser, *this);
     }
     UIMessageLoop::AddInputPreview(this);
     m_pMaxBtn = m_pm.FindControl(L"maxbtn");
@@ -188,13 +188,7 @@ LRESULT CMircroClientPlayFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lPar
     return m_errorPanel.HitTest(WindowImplBase::OnNcHitTest(msg, wParam, lParam, handled), lParam);
 }
 
-void CMircroClientPlayFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT* statusCode,
-                                           VARIANT_BOOL* cancel) {
-    m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
-}
-
-void CMircroClientPlayFrame::NavigateComplete2(IDispatch* disp, VARIANT*, const CUIString&) {
-    m_errorPanel.OnNavigateComplete(disp);
+void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {
     if (m_pWebBrowser == nullptr) return;
     if (DocumentTitle(m_pWebBrowser->GetWebBrowser2()).IsEmpty()) return;
     if (CControlUI* title = m_pm.FindControl(kTitleLabel)) title->SetText(kClientTitle);

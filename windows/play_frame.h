@@ -40,10 +40,9 @@ public:
     // Over the error panel the caption area does not drag the window.
     LRESULT OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
-    // A game page that cannot be reached shows the error panel, which tries
-    // it again; so does "refreshbtn" while the panel shows.
-    void NavigateError(IDispatch* disp, VARIANT* url, VARIANT* targetFrameName, VARIANT* statusCode,
-                       VARIANT_BOOL* cancel) override;
+    // The title label. The browser's events come through the error panel,
+    // which shows a game page that cannot be reached and tries it again (so
+    // does "refreshbtn" while the panel shows).
     void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
 
     void SetGameUrl(CUIString url) { m_sGameUrl = std::move(url); }

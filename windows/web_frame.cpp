@@ -52,18 +52,9 @@ void CMircroClientWebFrame::InitWindow() {
     CUIString loginPage;
     if (!ReadLaunchField(kLoginPageField, loginPage)) return;
     browser->SetHomePage(loginPage);
-    browser->SetWebBrowserEventHandler(this);
+    // The browser's events reach this window through the error panel.
+    m_errorPanel.Attach(m_hWnd, m_pm, browser, *this);
     if (!browser->IsVisible()) browser->SetVisible(true);
-    m_errorPanel.Attach(m_hWnd, m_pm, browser);
-}
-
-void CMircroClientWebFrame::NavigateError(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT* statusCode,
-                                          VARIANT_BOOL* cancel) {
-    m_errorPanel.OnNavigateError(disp, url, statusCode, cancel);
-}
-
-void CMircroClientWebFrame::NavigateComplete2(IDispatch* disp, VARIANT*, const CUIString&) {
-    m_errorPanel.OnNavigateComplete(disp);
 }
 
 LRESULT CMircroClientWebFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -89,12 +80,9 @@ BOOL CMircroClientWebFrame::UpdatePosition(int x, int y, int right, int bottom) 
     return ::SetWindowPos(m_hWnd, HWND_TOP, left, top, m_nWidth, m_nHeight, SWP_SHOWWINDOW);
 }
 
-void CMircroClientWebFrame::BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
                                             VARIANT_BOOL* cancel) {
     const CUIString address = EventAddress(url);
-    // The panel's retry of a page that failed goes to that page again; it
-    // was shown, not handed off, the first time.
-    if (m_errorPanel.IsRetryNavigation(disp, address)) return;
     if (address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) < 0) return;
     if (cancel != nullptr) *cancel = VARIANT_TRUE;
 

@@ -32,13 +32,11 @@ public:
     // The error panel's countdown.
     LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
 
+    // The hand-off. The browser's events come through the error panel, which
+    // shows a login page that cannot be reached (until the hand-off) and
+    // keeps its own tries of that page to itself.
     void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override;
-    // A login page that cannot be reached shows the error panel (until the
-    // hand-off), which tries it again.
-    void NavigateError(IDispatch* disp, VARIANT* url, VARIANT* targetFrameName, VARIANT* statusCode,
-                       VARIANT_BOOL* cancel) override;
-    void NavigateComplete2(IDispatch* disp, VARIANT* url, const CUIString& controlName) override;
 
     // The first call records the frame's offset and size (from the login
     // window's client coordinates); every call moves the frame to the

@@ -321,6 +321,41 @@ bool FakeBrowser::FireNavigateError(const wchar_t* url, LONG status, const wchar
     return cancel == VARIANT_TRUE;
 }
 
+bool FakeBrowser::FireNewWindow3(const wchar_t* url, DWORD flags, const wchar_t* context) {
+    const ScopedBstr address(url);
+    const ScopedBstr opener(context);
+    IDispatch* newBrowser = nullptr;
+    VARIANT newBrowserRef;
+    VariantInit(&newBrowserRef);
+    V_VT(&newBrowserRef) = VT_BYREF | VT_DISPATCH;
+    V_DISPATCHREF(&newBrowserRef) = &newBrowser;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT flagValue;
+    VariantInit(&flagValue);
+    V_VT(&flagValue) = VT_UI4;
+    V_UI4(&flagValue) = flags;
+    VARIANT openerValue, addressValue;
+    VariantInit(&openerValue);
+    VariantInit(&addressValue);
+    V_VT(&openerValue) = VT_BSTR;
+    V_BSTR(&openerValue) = opener.Get();     // borrowed: the holders free the strings
+    V_VT(&addressValue) = VT_BSTR;
+    V_BSTR(&addressValue) = address.Get();
+    VARIANT args[] = {addressValue, openerValue, flagValue, MakeBoolRef(&cancel), newBrowserRef};
+    const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
+    Fire(DISPID_NEWWINDOW3, args, 5);
+    // A sink that hands a browser back gives up its reference with it.
+    if (newBrowser != nullptr) newBrowser->Release();
+    const bool wasCancelled = cancel == VARIANT_TRUE;
+    if (!wasCancelled) newWindows.emplace_back(url);
+    return wasCancelled;
+}
+
+void FakeBrowser::FireCommandStateChange(LONG command, bool enable) {
+    VARIANT args[] = {MakeBool(enable ? VARIANT_TRUE : VARIANT_FALSE), MakeI4(command)};
+    Fire(DISPID_COMMANDSTATECHANGE, args, 2);
+}
+
 void FakeBrowser::CompleteNavigation(const wchar_t* title) {
     const ScopedComPtr<IWebBrowser2> self = ScopedComPtr<IWebBrowser2>::Share(this);
     SetDocument(new FakeDocument(title));

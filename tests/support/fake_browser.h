@@ -169,6 +169,12 @@ public:
     // is another object. True when a sink set Cancel; then the browser would
     // show no error page of its own.
     bool FireNavigateError(const wchar_t* url, LONG status, const wchar_t* frame = L"");
+    // The page asks for a new window at `url` (NewWindow3, with the NWMF_
+    // `flags` and the address of the page that asks as context). True when a
+    // sink set Cancel; a request that is not cancelled is recorded in
+    // `newWindows`, as the window the browser would open.
+    bool FireNewWindow3(const wchar_t* url, DWORD flags, const wchar_t* context = L"");
+    void FireCommandStateChange(LONG command, bool enable);
     // Completes the navigation to the location: the browser gets a document
     // titled `title` ("" for a page without a title) and raises
     // NavigateComplete2 and DocumentComplete for it.
@@ -194,6 +200,8 @@ public:
     std::vector<DWORD> hostFlags;
     // Addresses whose BeforeNavigate2 a sink cancelled, in order.
     std::vector<std::wstring> cancelled;
+    // Addresses of the new windows no sink cancelled, in order.
+    std::vector<std::wstring> newWindows;
 
 protected:
     virtual ~FakeBrowser();

@@ -5,7 +5,10 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
+#include <downloadmgr.h>
+#include <exdisp.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -331,4 +334,198 @@ TEST_CASE("a hand-off whose game window cannot be created leaves the login page'
     REQUIRE(frame.Frame().GetPlayFrame() != nullptr);
     CHECK_FALSE(frame.Frame().GetErrorPanel().IsShown());
     CHECK_FALSE(browser->FireNavigateError(kLoginPage, kCannotConnect));
+}
+
+namespace {
+
+// A window's own handler that answers every operation in a way of its own:
+// a distinctive HRESULT, distinctive out-parameters and Cancel set, and
+// records what it heard.
+class AnsweringWindow : public CWebBrowserEventHandler {
+public:
+    // Distinct objects whose addresses stand for the out-parameters.
+    static inline int marks[5] = {};
+    static HRESULT Answer(int slot) { return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_ITF, 0x700 + slot); }
+
+    void BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                         VARIANT_BOOL* cancel) override {
+        Heard(L"BeforeNavigate2 " + std::wstring(EventAddress(url).GetData()));
+        *cancel = VARIANT_TRUE;
+    }
+    void NavigateError(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT_BOOL* cancel) override {
+        Heard(L"NavigateError " + std::wstring(EventAddress(url).GetData()));
+        *cancel = VARIANT_TRUE;
+    }
+    void NavigateComplete2(IDispatch*, VARIANT* url, const CUIString& controlName) override {
+        Heard(L"NavigateComplete2 " + std::wstring(EventAddress(url).GetData()) + L" " + controlName.GetData());
+    }
+    void ProgressChange(LONG progress, LONG progressMax) override {
+        Heard(L"ProgressChange " + std::to_wstring(progress) + L"/" + std::to_wstring(progressMax));
+    }
+    void NewWindow3(IDispatch**, VARIANT_BOOL* cancel, DWORD flags, BSTR, BSTR url) override {
+        Heard(L"NewWindow3 " + std::wstring(url) + L" " + std::to_wstring(flags));
+        *cancel = VARIANT_TRUE;
+    }
+    void CommandStateChange(LONG command, VARIANT_BOOL enable) override {
+        Heard(L"CommandStateChange " + std::to_wstring(command) + L" " + std::to_wstring(enable));
+    }
+    HRESULT ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return Said(L"ShowContextMenu", 1); }
+    HRESULT GetHostInfo(DOCHOSTUIINFO* info) override {
+        info->dwFlags = 0x5A5A;
+        return Said(L"GetHostInfo", 2);
+    }
+    HRESULT ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                   IOleInPlaceUIWindow*) override {
+        return Said(L"ShowUI", 3);
+    }
+    HRESULT HideUI() override { return Said(L"HideUI", 4); }
+    HRESULT UpdateUI() override { return Said(L"UpdateUI", 5); }
+    HRESULT EnableModeless(BOOL) override { return Said(L"EnableModeless", 6); }
+    HRESULT OnDocWindowActivate(BOOL) override { return Said(L"OnDocWindowActivate", 7); }
+    HRESULT OnFrameWindowActivate(BOOL) override { return Said(L"OnFrameWindowActivate", 8); }
+    HRESULT ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return Said(L"ResizeBorder", 9); }
+    HRESULT TranslateAccelerator(LPMSG, const GUID*, DWORD) override { return Said(L"TranslateAccelerator", 10); }
+    HRESULT GetOptionKeyPath(LPOLESTR* key, DWORD) override {
+        *key = reinterpret_cast<LPOLESTR>(&marks[0]);
+        return Said(L"GetOptionKeyPath", 11);
+    }
+    HRESULT GetDropTarget(IDropTarget*, IDropTarget** replacement) override {
+        *replacement = reinterpret_cast<IDropTarget*>(&marks[1]);
+        return Said(L"GetDropTarget", 12);
+    }
+    HRESULT GetExternal(IDispatch** external) override {
+        *external = reinterpret_cast<IDispatch*>(&marks[2]);
+        return Said(L"GetExternal", 13);
+    }
+    HRESULT TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) override {
+        *translated = reinterpret_cast<LPWSTR>(&marks[3]);
+        return Said(L"TranslateUrl", 14);
+    }
+    HRESULT FilterDataObject(IDataObject*, IDataObject** replacement) override {
+        *replacement = reinterpret_cast<IDataObject*>(&marks[4]);
+        return Said(L"FilterDataObject", 15);
+    }
+    HRESULT Download(IMoniker*, IBindCtx*, DWORD, LONG, BINDINFO*, LPCOLESTR, LPCOLESTR, UINT) override {
+        return Said(L"Download", 16);
+    }
+
+    std::vector<std::wstring> heard;
+
+private:
+    void Heard(const std::wstring& what) { heard.push_back(what); }
+    HRESULT Said(const wchar_t* what, int slot) {
+        Heard(what);
+        return Answer(slot);
+    }
+};
+
+}  // namespace
+
+TEST_CASE("the panel stage hands every event and question it does not take to the window, unchanged") {
+    GameWindow game(kGameAddress);
+    FakeBrowser* browser = game.Browser();
+    CWebBrowserUI* control = BrowserControl(game.Frame());
+    AnsweringWindow window;
+    CNavigateErrorPanel panel;
+    panel.Attach(game.Handle(), ManagerOf(game.Frame()), control, window);
+    REQUIRE(control->GetWebBrowserEventHandler() == &panel);
+
+    ScopedComPtr<IOleClientSite> site(browser->ClientSite());
+    REQUIRE(site);
+    const ScopedComQIPtr<IDocHostUIHandler> host(site.Get());
+    REQUIRE(host);
+    const ScopedComQIPtr<IServiceProvider> services(site.Get());
+    REQUIRE(services);
+    ScopedComPtr<IDownloadManager> downloads;
+    REQUIRE(services->QueryService(__uuidof(IDownloadManager), __uuidof(IDownloadManager), downloads.PutVoid()) ==
+            S_OK);
+
+    using Mark = const void*;
+    const auto mark = [](int i) -> Mark { return &AnsweringWindow::marks[i]; };
+    LPOLESTR key = nullptr;
+    IDropTarget* dropTarget = nullptr;
+    IDispatch* external = nullptr;
+    LPWSTR translated = nullptr;
+    IDataObject* dataObject = nullptr;
+    wchar_t address[] = L"http://127.0.0.1:1/x";
+    DOCHOSTUIINFO info = {};
+    struct Question {
+        const wchar_t* name;
+        std::function<HRESULT()> ask;
+        int slot;
+        std::function<bool()> outAsLeft;   // null: no out-parameter
+    };
+    const Question questions[] = {
+        {L"ShowContextMenu", [&] { return host->ShowContextMenu(0, nullptr, nullptr, nullptr); }, 1, nullptr},
+        // The browser's site answers this one itself; the stage still hands it on.
+        {L"GetHostInfo", [&] { return panel.GetHostInfo(&info); }, 2, [&] { return info.dwFlags == 0x5A5A; }},
+        {L"ShowUI", [&] { return host->ShowUI(0, nullptr, nullptr, nullptr, nullptr); }, 3, nullptr},
+        {L"HideUI", [&] { return host->HideUI(); }, 4, nullptr},
+        {L"UpdateUI", [&] { return host->UpdateUI(); }, 5, nullptr},
+        {L"EnableModeless", [&] { return host->EnableModeless(TRUE); }, 6, nullptr},
+        {L"OnDocWindowActivate", [&] { return host->OnDocWindowActivate(TRUE); }, 7, nullptr},
+        {L"OnFrameWindowActivate", [&] { return host->OnFrameWindowActivate(TRUE); }, 8, nullptr},
+        {L"ResizeBorder", [&] { return host->ResizeBorder(nullptr, nullptr, TRUE); }, 9, nullptr},
+        {L"TranslateAccelerator", [&] { return host->TranslateAccelerator(nullptr, nullptr, 0); }, 10, nullptr},
+        {L"GetOptionKeyPath", [&] { return host->GetOptionKeyPath(&key, 0); }, 11,
+         [&] { return Mark(key) == mark(0); }},
+        {L"GetDropTarget", [&] { return host->GetDropTarget(nullptr, &dropTarget); }, 12,
+         [&] { return Mark(dropTarget) == mark(1); }},
+        {L"GetExternal", [&] { return host->GetExternal(&external); }, 13, [&] { return Mark(external) == mark(2); }},
+        {L"TranslateUrl", [&] { return host->TranslateUrl(0, address, &translated); }, 14,
+         [&] { return Mark(translated) == mark(3); }},
+        {L"FilterDataObject", [&] { return host->FilterDataObject(nullptr, &dataObject); }, 15,
+         [&] { return Mark(dataObject) == mark(4); }},
+        {L"Download",
+         [&] { return downloads->Download(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, CP_UTF8); }, 16,
+         nullptr},
+    };
+    for (const Question& q : questions) {
+        CAPTURE(std::wstring(q.name));
+        window.heard.clear();
+        CHECK(q.ask() == AnsweringWindow::Answer(q.slot));
+        CHECK(window.heard == std::vector<std::wstring>{q.name});
+        if (q.outAsLeft) CHECK(q.outAsLeft());
+    }
+
+    const std::wstring page = L"http://127.0.0.1:1/elsewhere";
+    struct Event {
+        const char* label;
+        std::function<bool()> raise;   // true when Cancel came back set
+        bool cancelled;
+        std::vector<std::wstring> heard;
+    };
+    const Event events[] = {
+        {"a navigation of the page", [&] { return browser->FireBeforeNavigate2(page.c_str()); }, true,
+         {L"BeforeNavigate2 " + page}},
+        {"an inner frame's failure", [&] { return browser->FireNavigateError(page.c_str(), kCannotConnect, L"ads"); },
+         true, {L"NavigateError " + page}},
+        {"a stopped navigation", [&] { return browser->FireNavigateError(page.c_str(), kAborted); }, true,
+         {L"NavigateError " + page}},
+        {"a completed navigation", [&] { browser->FireNavigateComplete2(page.c_str()); return false; }, false,
+         {L"NavigateComplete2 " + page + L" WebBrowser"}},
+        {"a new window", [&] { return browser->FireNewWindow3(page.c_str(), 0x10002); }, true,
+         {L"NewWindow3 " + page + L" 65538"}},
+        {"a command state", [&] { browser->FireCommandStateChange(CSC_NAVIGATEBACK, true); return false; }, false,
+         {L"CommandStateChange 2 -1"}},
+        {"progress (the control drops it; the stage does not)", [&] { panel.ProgressChange(1, 2); return false; },
+         false, {L"ProgressChange 1/2"}},
+        // What the panel takes itself goes no further.
+        {"a failure of the page itself", [&] { return browser->FireNavigateError(page.c_str(), kCannotConnect); },
+         true, {}},
+        {"the panel's own try", [&] { panel.RetryNow(); return false; }, false, {}},
+        {"the try completing", [&] { browser->FireNavigateComplete2(page.c_str()); return false; }, false,
+         {L"NavigateComplete2 " + page + L" WebBrowser"}},
+    };
+    for (const Event& e : events) {
+        CAPTURE(e.label);
+        window.heard.clear();
+        CHECK(e.raise() == e.cancelled);
+        CHECK(window.heard == e.heard);
+    }
+    CHECK(browser->navigations.back() == page);   // the try went out
+    CHECK_FALSE(panel.IsShown());                 // and its completion brought the page back
+
+    // The window's own panel takes the browser's events again for the rest.
+    control->SetWebBrowserEventHandler(const_cast<CNavigateErrorPanel*>(&game.Frame().GetErrorPanel()));
 }

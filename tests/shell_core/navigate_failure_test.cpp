@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "toolkit/core/navigate_failure.h"
+#include "windows/core/navigate_failure.h"
 
 namespace {
 

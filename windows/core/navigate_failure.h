@@ -1,5 +1,6 @@
 // What a failed navigation of a browser means to the player: whether it
-// warrants the shell's own error panel, and the failure in a few words.
+// warrants the shell's own error panel, and the panel's texts: what
+// happened, the failure in a few words, and the wait for the next try.
 // The status is the one the browser reports with NavigateError: an HTTP
 // status (400 and above are failures) or an HRESULT of the download layer.
 #pragma once
@@ -22,6 +23,11 @@ constexpr uint32_t kResultDispatched = 0x800C0200u;
 // The lowest HTTP status that is a failure.
 constexpr int32_t kFirstHttpFailure = 400;
 }  // namespace NavigateStatus
+
+// What the panel says happened.
+constexpr wchar_t kNavigateFailedText[] = L"网络连接失败，请检查网络后重试";
+// The countdown's text while a try is under way.
+constexpr wchar_t kRetryingText[] = L"正在重试…";
 
 // True when a navigation that ended with `status` failed in a way the
 // player should be told of: any failure HRESULT but those of a cancelled or

@@ -1,4 +1,4 @@
-#include "toolkit/core/retry_schedule.h"
+#include "windows/core/retry_schedule.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "toolkit/core/retry_schedule.h"
+#include "windows/core/retry_schedule.h"
 
 namespace {
 

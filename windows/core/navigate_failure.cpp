@@ -1,4 +1,4 @@
-#include "toolkit/core/navigate_failure.h"
+#include "windows/core/navigate_failure.h"
 
 
 namespace {
