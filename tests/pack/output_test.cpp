@@ -11,7 +11,13 @@
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "toolkit/win32/scoped_win.h"
+#include "tools/pack/interrupt_cleanup.h"
+#include "tools/pack/pack_file.h"
+#else
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
@@ -360,5 +366,56 @@ TEST_CASE("a signal the run was started with ignored neither ends it nor removes
         REQUIRE(Pack(again.Brand(again.dir / "out.exe")).exit == PackExit::Ok);
         CHECK(branded == ReadFileBytes(again.dir / "out.exe"));
     }
+}
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// Set by the test's own console handler, which the system calls after the
+// cleanup's: the event has then been handled by the cleanup.
+HANDLE g_eventPassed = nullptr;
+
+BOOL WINAPI KeepTestRunning(DWORD) {
+    SetEvent(g_eventPassed);
+    return TRUE;   // handled: the test goes on instead of ending as mc-pack would
+}
+
+}  // namespace
+
+TEST_CASE("a console interrupt while the temporary file is read back removes it") {
+    Shell s;
+    const std::string temp = s.dir / ".out.exe.mc-pack-1-0.tmp";
+    REQUIRE(WriteFileBytes(temp, s.bytes));
+    ScopedKernelHandle passed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(passed);
+    g_eventPassed = passed.Get();
+    // A console of the test's own, which the event goes to: the one a test
+    // program starts with may take none (under Wine it has no console
+    // window and refuses to generate events).
+    FreeConsole();
+    REQUIRE(AllocConsole());
+    // Handlers run from the last one added: the test's, added first, runs
+    // after the cleanup's and keeps the process alive.
+    REQUIRE(SetConsoleCtrlHandler(nullptr, FALSE));
+    REQUIRE(SetConsoleCtrlHandler(KeepTestRunning, TRUE));
+    {
+        InterruptCleanup cleanup;
+        cleanup.Watch(temp);
+        // Open as the read-back opens it, and interrupted while open.
+        const FileHolder reading = OpenForReading(temp);
+        REQUIRE(reading);
+        REQUIRE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        CHECK(WaitForSingleObject(passed.Get(), 10000) == WAIT_OBJECT_0);
+        // The read goes on; the file goes when it is closed.
+        Bytes back;
+        std::string error;
+        CHECK(ReadToEnd(reading.get(), back, error));
+        CHECK(back == s.bytes);
+    }
+    SetConsoleCtrlHandler(KeepTestRunning, FALSE);
+    FreeConsole();
+    g_eventPassed = nullptr;
+    CHECK_FALSE(fs::exists(temp));
 }
 #endif

@@ -26,8 +26,8 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 
 BOOL WINAPI RemoveWatchedFile(DWORD) {
     AcquireSRWLockExclusive(&g_lock);
-    // The file is open for writing (shared for deletion): it goes once the
-    // process has ended and closed it.
+    // The file may be open, being written or read back; both share it for
+    // deletion, so it goes once the process has ended and closed it.
     if (const wchar_t* file = g_watched.load()) DeleteFileW(file);
     ReleaseSRWLockExclusive(&g_lock);
     return FALSE;   // the next handler, in the end the system's, ends the process
