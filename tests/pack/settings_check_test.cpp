@@ -108,7 +108,8 @@ TEST_CASE("text outside the basic plane comes back in the messages byte for byte
     const std::string replacement = "\xEF\xBF\xBD";   // U+FFFD
     const Case cases[] = {
         {"one character of two units", "k" + smile, "k" + smile},
-        {"two in a row after a long ASCII run", std::string(40, 'k') + clef + smile, std::string(40, 'k') + clef + smile},
+        {"two in a row after a long ASCII run", std::string(40, 'k') + clef + smile,
+         std::string(40, 'k') + clef + smile},
         {"the last code point", "k" + last, "k" + last},
         {"an encoded surrogate", "k\xED\xA0\x80z", "k" + replacement + replacement + replacement + "z"},
         {"a four-byte form cut short", "k\xF0\x9F\x98z", "k" + replacement + replacement + replacement + "z"},

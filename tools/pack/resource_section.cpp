@@ -206,7 +206,8 @@ bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo
     written = written && Put32(result, optional + pe::kSizeOfImageOffset, static_cast<uint32_t>(imageSize));
     const uint64_t initialized = optional + kSizeOfInitializedDataOffset;
     written = written && Within(result, initialized, 4) &&
-              Put32(result, initialized, LoadLe32(result.data() + initialized) - old.rawSize + static_cast<uint32_t>(rawSize));
+              Put32(result, initialized,
+                    LoadLe32(result.data() + initialized) - old.rawSize + static_cast<uint32_t>(rawSize));
     const uint64_t directory = optional + DirectoriesOffset(info) + pe::kResourceDirectory * pe::kDirectoryEntrySize;
     written = written && Put32(result, directory, fresh.virtualAddress) &&
               Put32(result, directory + 4, static_cast<uint32_t>(bytes.size()));
