@@ -30,18 +30,26 @@ target_include_directories(resample_portable_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(resample_portable_tests PRIVATE -U__SSE2__ ${MC_SANITIZE})
 target_link_options(resample_portable_tests PRIVATE ${MC_SANITIZE})
 
-# Fuzz targets link a copy of the core built with coverage instrumentation.
+# Fuzz targets link a copy of the core built with coverage instrumentation;
+# those named fuzz_pack_* also link mc-pack's library, built the same way in
+# tools/pack.
 add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
 target_compile_options(mc_core_fuzz PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 
 set(MC_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test suite")
+# Inputs are cut to the largest seed, at most 1 MiB, unless a target says
+# otherwise: brand's rewrite is seeded with the built 32-bit shell itself.
+set(MC_FUZZ_MAX_LEN_pack_rewrite 2097152)
 file(GLOB MC_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 foreach(source IN LISTS MC_FUZZ_SOURCES)
     get_filename_component(name ${source} NAME_WE)
     string(REGEX REPLACE "^fuzz_" "" module ${name})
     add_executable(${name} ${source})
+    if(module MATCHES "^pack_")
+        target_link_libraries(${name} PRIVATE mc_pack_lib_fuzz)
+    endif()
     target_link_libraries(${name} PRIVATE mc_core_fuzz)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${module})
@@ -50,8 +58,12 @@ foreach(source IN LISTS MC_FUZZ_SOURCES)
     if(NOT EXISTS ${seeds})
         set(seeds "")
     endif()
+    set(limits "")
+    if(DEFINED MC_FUZZ_MAX_LEN_${module})
+        set(limits -max_len=${MC_FUZZ_MAX_LEN_${module}})
+    endif()
     add_test(NAME ${name}
-        COMMAND ${name} -max_total_time=${MC_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+        COMMAND ${name} -max_total_time=${MC_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${limits}
                 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts- ${work} ${seeds})
     set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endforeach()

@@ -2,6 +2,7 @@
 // keeps byte for byte, and what it refuses before writing anything.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -672,5 +673,120 @@ TEST_CASE("twice-size art: refused by skin and brand --skin unless it is exactly
         REQUIRE(single != std::string::npos);
         CHECK(show.out.substr(single + 1, show.out.find('\n', single + 1) - single - 1).find("twice-size") ==
               std::string::npos);
+    }
+}
+
+namespace {
+
+// An image laid out as the linker lays out the shell (MakeImage: code,
+// resources, relocations at 0x200, 0x400, 0x800) with the settings and a
+// PeFixture to bend.
+PeFixture ShellLayout() {
+    PeFixture fixture;
+    const Bytes resources = BuildResourceSection(ShellResources("PK"), kResourceRva);
+    REQUIRE(resources.size() <= 0x400);
+    fixture.sections = {{0x200, 0x200, kTextRva, Bytes(0x200, 0xC3), ".text"},
+                        {0x400, 0x400, kResourceRva, resources, ".rsrc", static_cast<uint32_t>(resources.size())},
+                        {0x800, 0x200, kRelocRva, Bytes(0x200, 0xEE), ".reloc"}};
+    fixture.resourceRva = kResourceRva;
+    fixture.resourceSize = static_cast<uint32_t>(resources.size());
+    fixture.sizeOfImage = 0x4000;
+    return fixture;
+}
+
+// A 2 KB image whose only section, the resources, has its data at offset 0:
+// it covers the DOS header, the NT headers at 0x400 and the section table.
+// The resource tree's root table lies in the DOS header and names the
+// settings (XML 104), whose text lies past the section table.
+Bytes HeadersAsResources() {
+    constexpr uint32_t kRva = 0x1000;
+    constexpr uint32_t kTable = 0x80000000u;
+    Bytes tree(0x800, 0);
+    StoreLe16(tree.data() + 12, 1);                   // the root: one named type
+    StoreLe32(tree.data() + 16, 0x6C0 | kTable);      // its name, "XML"
+    StoreLe32(tree.data() + 20, 0x600 | kTable);
+    StoreLe16(tree.data() + 0x600 + 14, 1);           // names: 104
+    StoreLe32(tree.data() + 0x610, 104);
+    StoreLe32(tree.data() + 0x614, 0x618 | kTable);
+    StoreLe16(tree.data() + 0x618 + 14, 1);           // languages: 1033
+    StoreLe32(tree.data() + 0x628, 1033);
+    StoreLe32(tree.data() + 0x62C, 0x640);
+    const std::string text = "<microClient/>";
+    StoreLe32(tree.data() + 0x640, kRva + 0x700);     // the data entry
+    StoreLe32(tree.data() + 0x644, static_cast<uint32_t>(text.size()));
+    StoreLe16(tree.data() + 0x6C0, 3);
+    for (size_t i = 0; i < 3; ++i) StoreLe16(tree.data() + 0x6C2 + 2 * i, static_cast<uint16_t>("XML"[i]));
+    std::copy(text.begin(), text.end(), tree.begin() + 0x700);
+    PeFixture fixture;
+    fixture.lfanew = 0x400;
+    fixture.sections = {{0, 0x800, kRva, tree, ".rsrc"}};
+    fixture.resourceRva = kRva;
+    fixture.resourceSize = 0x100;
+    fixture.sizeOfHeaders = 0x600;
+    fixture.sizeOfImage = 0x2000;
+    return fixture.Build();
+}
+
+}  // namespace
+
+TEST_CASE("an image whose section data lies over its headers or over another section is refused as malformed") {
+    struct Case {
+        const char* name;
+        std::function<Bytes()> make;
+        const char* said;   // the section named, and how
+    };
+    const Case cases[] = {
+        {"the only section's data at offset 0, over every header", HeadersAsResources,
+         "the data of section 1 \".rsrc\" starts at offset 0x0, inside the headers, which end at 0x600"},
+        {"the first section's data before SizeOfHeaders",
+         [] {
+             PeFixture fixture = ShellLayout();
+             fixture.sizeOfHeaders = 0x400;
+             return fixture.Build();
+         },
+         "the data of section 1 \".text\" starts at offset 0x200, inside the headers, which end at 0x400"},
+        {"the first section's data before the section table ends",
+         [] {
+             PeFixture fixture = ShellLayout();
+             fixture.lfanew = 0x180;   // the table then ends at 0x2F0, over the code's data
+             fixture.sections[0].contents = Bytes(0x200, 0);
+             return fixture.Build();
+         },
+         "the data of section 1 \".text\" starts at offset 0x200, inside the headers, which end at 0x2F0"},
+        {"the resources' data starting inside the code's",
+         [] {
+             PeFixture fixture = ShellLayout();
+             fixture.sections[0].rawSize = 0x400;   // .text runs to 0x600, over .rsrc at 0x400
+             return fixture.Build();
+         },
+         "the data of section 1 \".text\" (0x200 to 0x600) and of section 2 \".rsrc\" (0x400 to 0x800) overlap"},
+        {"the relocations' data lying over the resources', out of table order",
+         [] {
+             PeFixture fixture = ShellLayout();
+             fixture.sections[2].rawPointer = 0x600;
+             fixture.sections[1].rawSize = 0x600;   // .rsrc runs to 0xA00, so the file still ends with it
+             return fixture.Build();
+         },
+         "the data of section 2 \".rsrc\" (0x400 to 0xA00) and of section 3 \".reloc\" (0x600 to 0x800) overlap"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TempDir dir;
+        const std::string input = dir / "crafted.exe";
+        const std::string settings = dir / "settings.xml";
+        REQUIRE(WriteFileBytes(input, c.make()));
+        REQUIRE(WriteFileText(settings, kSettings));
+        const std::vector<std::string> before = dir.Entries();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"brand", "--settings", settings, "-o", dir / "out.exe", input},
+              std::vector<std::string>{"brand", "--login", "http://a/", "--service", "http://b/", "-o",
+                                       dir / "out.exe", input}}) {
+            const Run run = Pack(args);
+            CAPTURE(run.err);
+            CHECK(run.exit == PackExit::NotImage);
+            CHECK(run.err.find("crafted.exe is malformed: the data of section ") != std::string::npos);
+            CHECK(run.err.find(c.said) != std::string::npos);
+            CHECK(dir.Entries() == before);
+        }
     }
 }

@@ -3,6 +3,7 @@
 // can write, and what an interrupted run leaves behind.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,13 @@
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "toolkit/win32/scoped_win.h"
+#include "tools/pack/interrupt_cleanup.h"
+#include "tools/pack/pack_file.h"
+#else
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
@@ -286,9 +293,33 @@ TEST_CASE("an output name as long as a file name may be is written; a longer one
 #endif
 
 #if defined(MC_PACK_PROGRAM) && defined(MC_FSYNC_SIGNAL_SHIM)
+// Runs mc-pack with `args` as its own process, with `signal` raised when it
+// syncs the temporary file: the moment the file is full size, before it is
+// read back and renamed over the target. With `ignored` the run starts with
+// the signal ignored, as under nohup or in a background job of a script.
+// Returns the status waitpid gives.
+namespace {
+int RunSignalled(const std::vector<std::string>& args, int signal, bool ignored) {
+    const pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        std::vector<char*> argv = {const_cast<char*>(MC_PACK_PROGRAM)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        setenv("LD_PRELOAD", MC_FSYNC_SIGNAL_SHIM, 1);
+        setenv("MC_FSYNC_SIGNAL", std::to_string(signal).c_str(), 1);
+        // An ignored signal stays ignored across exec.
+        std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        execv(MC_PACK_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    REQUIRE(waitpid(child, &status, 0) == child);
+    return status;
+}
+}  // namespace
+
 TEST_CASE("an interrupted run removes its temporary file and leaves the target intact") {
-    // The shim raises the signal when mc-pack syncs the temporary file: the
-    // moment the file is full size, before it is renamed over the target.
     struct Case {
         int signal;
         bool inPlace;
@@ -300,23 +331,91 @@ TEST_CASE("an interrupted run removes its temporary file and leaves the target i
         Shell s;
         const std::vector<std::string> args = s.Brand(c.inPlace ? "" : s.dir / "out.exe");
         const std::vector<std::string> entries = s.dir.Entries();
-        const pid_t child = fork();
-        REQUIRE(child >= 0);
-        if (child == 0) {
-            std::vector<char*> argv = {const_cast<char*>(MC_PACK_PROGRAM)};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            setenv("LD_PRELOAD", MC_FSYNC_SIGNAL_SHIM, 1);
-            setenv("MC_FSYNC_SIGNAL", std::to_string(c.signal).c_str(), 1);
-            execv(MC_PACK_PROGRAM, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        REQUIRE(waitpid(child, &status, 0) == child);
+        const int status = RunSignalled(args, c.signal, false);
         CHECK(WIFSIGNALED(status));
         CHECK(WTERMSIG(status) == c.signal);
         CHECK(ReadFileBytes(s.shell) == s.bytes);
         CHECK(s.dir.Entries() == entries);
     }
+}
+
+TEST_CASE("a signal the run was started with ignored neither ends it nor removes its temporary file") {
+    struct Case {
+        int signal;
+        bool inPlace;
+    };
+    const Case cases[] = {{SIGINT, false}, {SIGHUP, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const Case& c : cases) {
+        CAPTURE(c.signal);
+        CAPTURE(c.inPlace);
+        Shell s;
+        const std::string output = c.inPlace ? s.shell : s.dir / "out.exe";
+        const std::vector<std::string> args = s.Brand(c.inPlace ? "" : output);
+        std::vector<std::string> entries = s.dir.Entries();
+        if (!c.inPlace) entries.push_back("out.exe");
+        std::sort(entries.begin(), entries.end());
+        const int status = RunSignalled(args, c.signal, true);
+        REQUIRE(WIFEXITED(status));
+        CHECK(WEXITSTATUS(status) == static_cast<int>(PackExit::Ok));
+        CHECK(s.dir.Entries() == entries);
+        // The output is the branded shell: the same run without the signal
+        // writes the same bytes.
+        const Bytes branded = ReadFileBytes(output);
+        CHECK(branded != s.bytes);
+        Shell again;
+        REQUIRE(Pack(again.Brand(again.dir / "out.exe")).exit == PackExit::Ok);
+        CHECK(branded == ReadFileBytes(again.dir / "out.exe"));
+    }
+}
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// Set by the test's own console handler, which the system calls after the
+// cleanup's: the event has then been handled by the cleanup.
+HANDLE g_eventPassed = nullptr;
+
+BOOL WINAPI KeepTestRunning(DWORD) {
+    SetEvent(g_eventPassed);
+    return TRUE;   // handled: the test goes on instead of ending as mc-pack would
+}
+
+}  // namespace
+
+TEST_CASE("a console interrupt while the temporary file is read back removes it") {
+    Shell s;
+    const std::string temp = s.dir / ".out.exe.mc-pack-1-0.tmp";
+    REQUIRE(WriteFileBytes(temp, s.bytes));
+    ScopedKernelHandle passed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    REQUIRE(passed);
+    g_eventPassed = passed.Get();
+    // A console of the test's own, which the event goes to: the one a test
+    // program starts with may take none (under Wine it has no console
+    // window and refuses to generate events).
+    FreeConsole();
+    REQUIRE(AllocConsole());
+    // Handlers run from the last one added: the test's, added first, runs
+    // after the cleanup's and keeps the process alive.
+    REQUIRE(SetConsoleCtrlHandler(nullptr, FALSE));
+    REQUIRE(SetConsoleCtrlHandler(KeepTestRunning, TRUE));
+    {
+        InterruptCleanup cleanup;
+        cleanup.Watch(temp);
+        // Open as the read-back opens it, and interrupted while open.
+        const FileHolder reading = OpenForReading(temp);
+        REQUIRE(reading);
+        REQUIRE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        CHECK(WaitForSingleObject(passed.Get(), 10000) == WAIT_OBJECT_0);
+        // The read goes on; the file goes when it is closed.
+        Bytes back;
+        std::string error;
+        CHECK(ReadToEnd(reading.get(), back, error));
+        CHECK(back == s.bytes);
+    }
+    SetConsoleCtrlHandler(KeepTestRunning, FALSE);
+    FreeConsole();
+    g_eventPassed = nullptr;
+    CHECK_FALSE(fs::exists(temp));
 }
 #endif

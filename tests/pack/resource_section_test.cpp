@@ -133,6 +133,12 @@ TEST_CASE("images the rewrite cannot understand are refused with the reason") {
         {"a directory inside its section", [](Image& i) { i.info.resourceRva += 0x10; }, "does not start a section"},
         {"a file alignment of 3", [](Image& i) { i.info.fileAlignment = 3; }, "alignments"},
         {"bytes after the data end", [](Image& i) { i.bytes.push_back(0); }, "does not end where"},
+        {"headers said to end after the code's data starts", [](Image& i) { i.info.sizeOfHeaders = 0x400; },
+         "the data of section 1 \".text\" starts at offset 0x200, inside the headers"},
+        {"the resources' data said to start inside the code's", [](Image& i) { i.info.sections[1].rawPointer = 0x200; },
+         "the data of section 1 \".text\" (0x200 to 0x400) and of section 2 \".rsrc\" (0x200 to 0x600) overlap"},
+        {"NT headers said to lie past the end of the image", [](Image& i) { i.info.ntOffset = i.bytes.size(); },
+         "the headers of the rewritten image would not lie within it"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);

@@ -92,3 +92,34 @@ TEST_CASE("the settings check and the shell's reader agree on every text of a ta
         CHECK((check.why.find("clientName is empty") != std::string::npos) == record.GetClientName().IsEmpty());
     }
 }
+
+TEST_CASE("text outside the basic plane comes back in the messages byte for byte, broken UTF-8 as U+FFFD") {
+    // A Windows build holds text as UTF-16: a character past U+FFFF is read
+    // into two units and written back from them; elsewhere it is one unit.
+    // Either way the refusal quotes the client name as it was written.
+    struct Case {
+        const char* name;
+        std::string value;    // UTF-8, as written in the text
+        std::string quoted;   // as the refusal quotes it
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";     // U+1F600
+    const std::string clef = "\xF0\x9D\x84\x9E";      // U+1D11E
+    const std::string last = "\xF4\x8F\xBF\xBF";      // U+10FFFF
+    const std::string replacement = "\xEF\xBF\xBD";   // U+FFFD
+    const Case cases[] = {
+        {"one character of two units", "k" + smile, "k" + smile},
+        {"two in a row after a long ASCII run", std::string(40, 'k') + clef + smile,
+         std::string(40, 'k') + clef + smile},
+        {"the last code point", "k" + last, "k" + last},
+        {"an encoded surrogate", "k\xED\xA0\x80z", "k" + replacement + replacement + replacement + "z"},
+        {"a four-byte form cut short", "k\xF0\x9F\x98z", "k" + replacement + replacement + replacement + "z"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        const std::string text = "<microClient><clientName value=\"" + c.value + "\\\"/></microClient>";
+        const BrandCheck check = CheckSettings(std::vector<uint8_t>(text.begin(), text.end()), "s.xml");
+        CAPTURE(check.why);
+        CHECK_FALSE(check.ok);
+        CHECK(check.why.find("clientName \"" + c.quoted + "\\\" holds a backslash") != std::string::npos);
+    }
+}

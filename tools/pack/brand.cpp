@@ -164,6 +164,12 @@ PackExit Brand(const std::vector<std::string>& args, std::ostream& out, std::ost
     PeImageInfo info;
     const PackExit loaded = LoadImage(a.input, file, info, err);
     if (loaded != PackExit::Ok) return loaded;
+    // Headers and section data that lie over each other cannot be taken
+    // apart and put together again: such a file is malformed.
+    std::string malformed;
+    if (!CheckSectionData(info, malformed))
+        return Report(err, Refuse(PackExit::NotImage, a.input + " is malformed: " + malformed,
+                                  "brand a MicroClient.exe as the build makes it"));
     const StampCheck brandable = CheckStampable(file, info);
     if (brandable.exit != PackExit::Ok) return Report(err, brandable);
 

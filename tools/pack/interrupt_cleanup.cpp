@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -25,8 +26,8 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 
 BOOL WINAPI RemoveWatchedFile(DWORD) {
     AcquireSRWLockExclusive(&g_lock);
-    // The file is open for writing (shared for deletion): it goes once the
-    // process has ended and closed it.
+    // The file may be open, being written or read back; both share it for
+    // deletion, so it goes once the process has ended and closed it.
     if (const wchar_t* file = g_watched.load()) DeleteFileW(file);
     ReleaseSRWLockExclusive(&g_lock);
     return FALSE;   // the next handler, in the end the system's, ends the process
@@ -41,7 +42,11 @@ void StopCatching() { SetConsoleCtrlHandler(RemoveWatchedFile, FALSE); }
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+// The action each signal had before, and whether it is caught here: a
+// signal the run was started with ignored (SIGHUP under nohup, SIGINT in a
+// background job of a script) stays ignored, as the operator asked.
 struct sigaction g_previous[kSignalCount];
+bool g_caught[kSignalCount];
 
 sigset_t CaughtSignals() {
     sigset_t set;
@@ -50,13 +55,20 @@ sigset_t CaughtSignals() {
     return set;
 }
 
+bool IsIgnored(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 extern "C" void RemoveWatchedFile(int signal) {
+    // The code interrupted may be about to read errno.
+    const int savedErrno = errno;
     if (const char* file = g_watched.load()) unlink(file);
     // The signal is blocked while its handler runs; raised again under the
     // action it had before, it ends the run once the handler returns.
     for (size_t i = 0; i < kSignalCount; ++i)
         if (kSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
     raise(signal);
+    errno = savedErrno;
 }
 
 void Hold() {
@@ -72,12 +84,18 @@ void LetThrough() {
 void Catch() {
     struct sigaction action {};
     action.sa_handler = RemoveWatchedFile;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+    // One removal at a time: the other signals wait until the first has
+    // ended the run.
+    action.sa_mask = CaughtSignals();
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        g_caught[i] = sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 && !IsIgnored(g_previous[i]) &&
+                      sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 void StopCatching() {
-    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (size_t i = 0; i < kSignalCount; ++i)
+        if (g_caught[i]) sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
 #endif

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "tools/pack/interrupt_cleanup.h"
@@ -208,17 +206,46 @@ FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<
         error = std::to_string(size) + " bytes";
         return FileResult::TooLarge;
     }
-    std::ifstream in(fs::path(path), std::ios::binary);
+    const FileHolder in = OpenForReading(path);
     if (!in) {
         error = SystemError();
         return FileResult::Io;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error";
-        return FileResult::Io;
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(size));
+    return ReadToEnd(in.get(), bytes, error) ? FileResult::Ok : FileResult::Io;
+}
+
+FileHolder OpenForReading(const std::string& path) {
+#ifdef _WIN32
+    ScopedKernelHandle file(NullIfInvalid(CreateFileW(fs::path(path).c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!file) {
+        errno = ErrnoOf(GetLastError());
+        return nullptr;
     }
-    return FileResult::Ok;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return nullptr;
+    file.Detach();   // the descriptor owns the handle now
+    std::FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr) _close(fd);
+    return FileHolder(stream);
+#else
+    return FileHolder(std::fopen(path.c_str(), "rb"));
+#endif
+}
+
+bool ReadToEnd(std::FILE* file, std::vector<uint8_t>& bytes, std::string& error) {
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (got == sizeof buffer) continue;
+        if (std::ferror(file) == 0) return true;
+        error = "read error";
+        return false;
+    }
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {

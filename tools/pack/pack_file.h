@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,25 @@ enum class FileResult { Ok, Io, Verify, TooLarge };
 // tool read gigabytes into memory.
 constexpr uintmax_t kMaxInputFileSize = uintmax_t{256} << 20;
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHolder = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` for reading in binary mode; null, with errno set, when it
+// cannot be opened. On Windows the file is opened shared for deletion as well
+// as for reading and writing, so that it can still be deleted while it is
+// open, as any file can elsewhere: an interrupted run's console handler
+// deletes the temporary file while the run reads it back.
+FileHolder OpenForReading(const std::string& path);
+
+// Reads what is left of `file` to its end into `bytes`. False, with the
+// reason in `error`, on a read error.
+bool ReadToEnd(std::FILE* file, std::vector<uint8_t>& bytes, std::string& error);
+
 // Reads the whole file when it holds at most maxSize bytes; a larger one is
 // not read (TooLarge, with its size in error). On failure error says why.
+// The file is read through OpenForReading.
 FileResult ReadFileUpTo(const std::string& path, uintmax_t maxSize, std::vector<uint8_t>& bytes, std::string& error);
 // Reads the whole file of at most kMaxInputFileSize bytes. On failure error says why.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

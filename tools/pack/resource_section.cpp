@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/core/byte_view.h"
+#include "tools/pack/pack_common.h"
 
 namespace {
 
@@ -16,8 +17,29 @@ uint64_t AlignUp(uint64_t value, uint64_t alignment) { return (value + alignment
 
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
+// Whether [at, at + length) lies within the buffer.
+bool Within(const std::vector<uint8_t>& buffer, uint64_t at, uint64_t length) {
+    return at <= buffer.size() && length <= buffer.size() - at;
+}
+
+// Each write into the rewritten image checks its place against the
+// buffer's size, whatever the plan says: false, with nothing written, when
+// it would not lie within.
+bool Put32(std::vector<uint8_t>& file, uint64_t at, uint32_t value) {
+    if (!Within(file, at, 4)) return false;
+    StoreLe32(file.data() + at, value);
+    return true;
+}
+
+bool Put16(std::vector<uint8_t>& file, uint64_t at, uint16_t value) {
+    if (!Within(file, at, 2)) return false;
+    StoreLe16(file.data() + at, value);
+    return true;
+}
+
 // The fields of one section table entry as the rewrite changes them.
-void WriteSection(std::vector<uint8_t>& file, uint64_t entry, const PeSection& section) {
+bool WriteSection(std::vector<uint8_t>& file, uint64_t entry, const PeSection& section) {
+    if (!Within(file, entry, pe::kSectionEntrySize)) return false;
     uint8_t* p = file.data() + entry;
     std::memset(p, 0, pe::kSectionNameSize);
     std::memcpy(p, section.name, std::min<size_t>(std::strlen(section.name), pe::kSectionNameSize));
@@ -26,6 +48,7 @@ void WriteSection(std::vector<uint8_t>& file, uint64_t entry, const PeSection& s
     StoreLe32(p + pe::kSectionRawSizeOffset, section.rawSize);
     StoreLe32(p + pe::kSectionRawPointerOffset, section.rawPointer);
     StoreLe32(p + pe::kSectionCharacteristicsOffset, section.characteristics);
+    return true;
 }
 
 void SetName(PeSection& section, const char* name) {
@@ -40,6 +63,7 @@ uint64_t DirectoriesOffset(const PeImageInfo& info) {
 
 // Everything the rewrite takes for granted about the image, checked.
 bool CheckLayout(const std::vector<uint8_t>& image, const PeImageInfo& info, size_t& resourceIndex, std::string& why) {
+    if (!CheckSectionData(info, why)) return false;
     if (info.resourceRva == 0) {
         why = "the image has no resource section to replace";
         return false;
@@ -60,6 +84,10 @@ bool CheckLayout(const std::vector<uint8_t>& image, const PeImageInfo& info, siz
         why = "the resource directory does not start a section of its own";
         return false;
     }
+    if (info.sections[resourceIndex].rawSize == 0) {
+        why = "the resource section holds no bytes in the file";
+        return false;
+    }
     // Raw data in table order, one section after the other: removing one
     // section's bytes then only moves the bytes of the sections after it.
     uint64_t end = 0;
@@ -70,6 +98,10 @@ bool CheckLayout(const std::vector<uint8_t>& image, const PeImageInfo& info, siz
             return false;
         }
         end = uint64_t{section.rawPointer} + section.rawSize;
+        if (end > image.size()) {
+            why = "a section's data runs past the end of the image given";
+            return false;
+        }
     }
     for (size_t i = 1; i < info.sections.size(); ++i) {
         if (info.sections[i].virtualAddress <= info.sections[i - 1].virtualAddress) {
@@ -78,6 +110,12 @@ bool CheckLayout(const std::vector<uint8_t>& image, const PeImageInfo& info, siz
         }
     }
     return true;
+}
+
+// A section as messages name it: its place in the table and its name as
+// stored.
+std::string SectionText(const PeImageInfo& info, size_t index) {
+    return "section " + std::to_string(index + 1) + " \"" + Escape(info.sections[index].name) + "\"";
 }
 
 // The first file offset of section data, or the file's end when there is none.
@@ -156,19 +194,27 @@ bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo
     fresh.characteristics = old.characteristics | kInitializedData;
     SetName(fresh, ".rsrc");
 
+    bool written = true;
     for (size_t i = 0; i < sections.size(); ++i)
-        WriteSection(result, info.sectionTableOffset + i * pe::kSectionEntrySize, sections[i]);
-    WriteSection(result, newEntry, fresh);
-    if (!last) StoreLe16(result.data() + info.ntOffset + pe::kSectionCountOffset,
-                         static_cast<uint16_t>(sections.size() + 1));
+        written = written && WriteSection(result, info.sectionTableOffset + i * pe::kSectionEntrySize, sections[i]);
+    written = written && WriteSection(result, newEntry, fresh);
+    if (!last)
+        written = written && Put16(result, info.ntOffset + pe::kSectionCountOffset,
+                                   static_cast<uint16_t>(sections.size() + 1));
 
     const uint64_t optional = info.OptionalHeaderOffset();
-    StoreLe32(result.data() + optional + pe::kSizeOfImageOffset, static_cast<uint32_t>(imageSize));
-    uint8_t* initialized = result.data() + optional + kSizeOfInitializedDataOffset;
-    StoreLe32(initialized, LoadLe32(initialized) - old.rawSize + static_cast<uint32_t>(rawSize));
+    written = written && Put32(result, optional + pe::kSizeOfImageOffset, static_cast<uint32_t>(imageSize));
+    const uint64_t initialized = optional + kSizeOfInitializedDataOffset;
+    written = written && Within(result, initialized, 4) &&
+              Put32(result, initialized,
+                    LoadLe32(result.data() + initialized) - old.rawSize + static_cast<uint32_t>(rawSize));
     const uint64_t directory = optional + DirectoriesOffset(info) + pe::kResourceDirectory * pe::kDirectoryEntrySize;
-    StoreLe32(result.data() + directory, fresh.virtualAddress);
-    StoreLe32(result.data() + directory + 4, static_cast<uint32_t>(bytes.size()));
+    written = written && Put32(result, directory, fresh.virtualAddress) &&
+              Put32(result, directory + 4, static_cast<uint32_t>(bytes.size()));
+    if (!written) {
+        why = "the headers of the rewritten image would not lie within it";
+        return false;
+    }
     out = std::move(result);
     return true;
 }
@@ -187,5 +233,36 @@ uint32_t PeChecksum(const std::vector<uint8_t>& file, uint64_t checksumOffset) {
 
 void SetPeChecksum(std::vector<uint8_t>& file, const PeImageInfo& info) {
     const uint64_t at = info.OptionalHeaderOffset() + pe::kCheckSumOffset;
-    StoreLe32(file.data() + at, PeChecksum(file, at));
+    if (Within(file, at, 4)) StoreLe32(file.data() + at, PeChecksum(file, at));
+}
+
+bool CheckSectionData(const PeImageInfo& info, std::string& why) {
+    const uint64_t tableEnd = info.sectionTableOffset + info.sections.size() * pe::kSectionEntrySize;
+    const uint64_t headersEnd = std::max<uint64_t>(info.sizeOfHeaders, tableEnd);
+    // The sections that hold bytes in the file, by where their bytes start.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < info.sections.size(); ++i)
+        if (info.sections[i].rawSize != 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return info.sections[a].rawPointer < info.sections[b].rawPointer;
+    });
+    for (size_t k = 0; k < order.size(); ++k) {
+        const PeSection& section = info.sections[order[k]];
+        if (section.rawPointer < headersEnd) {
+            why = "the data of " + SectionText(info, order[k]) + " starts at offset " + Hex(section.rawPointer) +
+                  ", inside the headers, which end at " + Hex(headersEnd) + " (SizeOfHeaders " +
+                  Hex(info.sizeOfHeaders) + ", end of the section table " + Hex(tableEnd) + ")";
+            return false;
+        }
+        if (k == 0) continue;
+        const PeSection& before = info.sections[order[k - 1]];
+        const uint64_t beforeEnd = uint64_t{before.rawPointer} + before.rawSize;
+        if (section.rawPointer < beforeEnd) {
+            why = "the data of " + SectionText(info, order[k - 1]) + " (" + Hex(before.rawPointer) + " to " +
+                  Hex(beforeEnd) + ") and of " + SectionText(info, order[k]) + " (" + Hex(section.rawPointer) +
+                  " to " + Hex(uint64_t{section.rawPointer} + section.rawSize) + ") overlap";
+            return false;
+        }
+    }
+    return true;
 }

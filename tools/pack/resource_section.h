@@ -17,6 +17,13 @@
 // moves, but holds no bytes in the file any more, and takes this name.
 constexpr const char* kFreedResourceSectionName = ".oldrsrc";
 
+// Whether the sections' data lies where a rewrite can take the image apart
+// and put it together again: the data of every section that has bytes in the
+// file starts at or after the end of the headers (SizeOfHeaders, and the end
+// of the section table), and no two sections' data overlap. False, with the
+// reason naming the section, otherwise.
+bool CheckSectionData(const PeImageInfo& info, std::string& why);
+
 // Replaces every resource of `image` (the file as linked: everything up to
 // its image data end; `info` read from it) with `resources`. When the
 // resource section is the last section it is rewritten in place; otherwise
@@ -25,7 +32,9 @@ constexpr const char* kFreedResourceSectionName = ".oldrsrc";
 // directory, section table, SizeOfImage and SizeOfInitializedData; its image
 // data end is its size. Its checksum is the caller's to set once the whole
 // file is known (SetPeChecksum). False, with the reason in `why`, when the
-// image cannot be rewritten; `out` is then untouched.
+// image cannot be rewritten (CheckSectionData among others); `out` is then
+// untouched. Nothing is read or written outside `image` and the result,
+// whatever the headers say.
 bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo& info,
                             const std::vector<Resource>& resources, std::vector<uint8_t>& out, std::string& why);
 
@@ -33,5 +42,6 @@ bool ReplaceResourceSection(const std::vector<uint8_t>& image, const PeImageInfo
 // 16-bit one's complement sum of the file with the checksum field taken as
 // zero, plus the file's length.
 uint32_t PeChecksum(const std::vector<uint8_t>& file, uint64_t checksumOffset);
-// Writes the checksum of the whole file into its optional header.
+// Writes the checksum of the whole file into its optional header; nothing
+// when the field does not lie within the file.
 void SetPeChecksum(std::vector<uint8_t>& file, const PeImageInfo& info);
