@@ -42,6 +42,12 @@ set(MC_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test s
 # Inputs are cut to the largest seed, at most 1 MiB, unless a target says
 # otherwise: brand's rewrite is seeded with the built 32-bit shell itself.
 set(MC_FUZZ_MAX_LEN_pack_rewrite 2097152)
+# Seeds a build makes, taken when they exist as the test runs: the shells of
+# the Windows presets (which `make test` builds before it runs any test) and
+# the shipped skin as this build packs it.
+set(MC_FUZZ_BUILT_SEEDS_pack_rewrite ${CMAKE_SOURCE_DIR}/build/win32/MicroClient.exe
+    ${CMAKE_SOURCE_DIR}/build/win64/MicroClient.exe)
+set(MC_FUZZ_BUILT_SEEDS_pack_skin ${CMAKE_BINARY_DIR}/bench/skin.zip)
 file(GLOB MC_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 foreach(source IN LISTS MC_FUZZ_SOURCES)
     get_filename_component(name ${source} NAME_WE)
@@ -63,7 +69,9 @@ foreach(source IN LISTS MC_FUZZ_SOURCES)
         set(limits -max_len=${MC_FUZZ_MAX_LEN_${module}})
     endif()
     add_test(NAME ${name}
-        COMMAND ${name} -max_total_time=${MC_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${limits}
+        COMMAND sh ${CMAKE_SOURCE_DIR}/tests/fuzz/with-built-seeds.sh ${CMAKE_BINARY_DIR}/fuzz-built-seeds/${module}
+                ${MC_FUZZ_BUILT_SEEDS_${module}} --
+                $<TARGET_FILE:${name}> -max_total_time=${MC_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${limits}
                 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts- ${work} ${seeds})
     set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endforeach()

@@ -17,8 +17,14 @@ run_one() {
     mkdir -p "$dir/corpus"
     seeds="$here/tests/fuzz/corpus/$module"
     [ -d "$seeds" ] || seeds=""
-    nice -n 19 "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/" -print_final_stats=1 "$dir/corpus" $seeds >"$dir/log.txt" 2>&1
+    # Seeds the test suite took from the build (the built shells, the packed skin).
+    built="$build/fuzz-built-seeds/$module"
+    [ -d "$built" ] || built=""
+    # Brand's rewrite takes whole shells, which are larger than libFuzzer's default.
+    limits=""
+    [ "$module" = pack_rewrite ] && limits="-max_len=2097152"
+    nice -n 19 "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 $limits \
+        -artifact_prefix="$dir/" -print_final_stats=1 "$dir/corpus" $seeds $built >"$dir/log.txt" 2>&1
     status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$')
     echo "$target: exit $status, ${runs:-?} runs in ${seconds} s"
