@@ -121,9 +121,9 @@ struct PanelControl {
 };
 
 const PanelControl kPanelControls[] = {
-    {L"retry", L"Button", "button",
+    {kPanelRetry, L"Button", "button",
      "players cannot try again at once; the shell still tries again by itself after each countdown"},
-    {L"errorText", L"Label", "label", "the panel does not say that the page cannot be reached"},
+    {kPanelErrorText, L"Label", "label", "the panel does not say that the page cannot be reached"},
 };
 
 // The optional error panel is built as the shell builds it, a part of a
