@@ -14,7 +14,8 @@ target_link_libraries(mc_core PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
 target_compile_options(mc_core PUBLIC ${MC_SANITIZE})
 target_link_options(mc_core PUBLIC ${MC_SANITIZE})
 
-mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
+# The ZIP reader's tests make their archives with the packer's ZIP writer.
+mc_add_test(NAME core_tests SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_pack_lib mc_test_files)
 set_tests_properties(core_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
 add_library(mc_shell_core STATIC ${MC_SHELL_CORE_SOURCES})

@@ -163,5 +163,5 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 mc_add_shell(NAME MicroClient)
 
 # Core unit tests as a Windows program too.
-mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_test_files)
+mc_add_test(NAME core_tests_win32 SOURCES ${MC_CORE_TEST_SOURCES} LIBS mc_core mc_pack_lib mc_test_files)
 mc_add_test(NAME shell_core_tests_win32 SOURCES ${MC_SHELL_CORE_TEST_SOURCES} LIBS mc_shell_core)

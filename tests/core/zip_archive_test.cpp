@@ -13,7 +13,7 @@
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_format.h"
-#include "toolkit/core/zip_writer.h"
+#include "tools/pack/zip_writer.h"
 
 // The tests bend archives at the reader's own record offsets.
 using namespace zip;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/core/byte_view.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack_common.h"
 

@@ -14,7 +14,7 @@
 
 #include "toolkit/core/byte_view.h"
 #include "toolkit/core/pe_image.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/pack_common.h"

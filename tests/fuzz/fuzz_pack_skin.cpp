@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/zip_writer.h"
+#include "tools/pack/zip_writer.h"
 #include "tools/pack/brand_checks.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stb/stb_image_write.h>
 
 #include "tests/support/files.h"
-#include "toolkit/core/zip_writer.h"
+#include "tools/pack/zip_writer.h"
 #include "toolkit/win32/paint_manager.h"
 
 namespace Fixture {

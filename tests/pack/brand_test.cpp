@@ -14,7 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/byte_view.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/resource_section.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 #include "toolkit/core/byte_view.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/resource_section.h"
 
 namespace fs = std::filesystem;

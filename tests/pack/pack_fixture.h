@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/pe_image.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/pack.h"
 
 namespace packtest {

@@ -10,7 +10,7 @@
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/pe_fixture.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/resource_section.h"
 

@@ -7,7 +7,7 @@
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/byte_view.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/resource_section.h"
 
 using namespace packtest;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/launch_block.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "toolkit/core/zip_archive.h"
 #include "tools/pack/brand_checks.h"
 #include "tools/pack/icon_file.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 
 struct IconImage {
     int width = 0;           // pixels; the directory's 0 means 256

@@ -11,7 +11,7 @@
 
 #include "resources/resource_ids.h"
 #include "toolkit/core/pe_image.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "tools/pack/pack.h"
 
 // The shell's resources that mc-pack reads and replaces.

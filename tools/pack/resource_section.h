@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "toolkit/core/pe_image.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 
 // Where the section that held the old resources goes when it is not the
 // last section: it keeps its addresses in memory, so that nothing after it

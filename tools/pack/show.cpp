@@ -5,7 +5,7 @@
 #include "config/client_config.h"
 #include "config/launch_block.h"
 #include "toolkit/core/image_variants.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
 #include "tools/pack/icon_file.h"

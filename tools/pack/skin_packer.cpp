@@ -8,7 +8,7 @@
 #include "toolkit/core/image_variants.h"
 #include "toolkit/core/pixels.h"
 #include "toolkit/core/text_encoding.h"
-#include "toolkit/core/zip_writer.h"
+#include "tools/pack/zip_writer.h"
 #include "tools/pack/pack_file.h"
 
 namespace fs = std::filesystem;

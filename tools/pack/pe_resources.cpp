@@ -1,4 +1,4 @@
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 
 #include <algorithm>
 #include <iterator>

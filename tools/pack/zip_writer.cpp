@@ -1,4 +1,4 @@
-#include "toolkit/core/zip_writer.h"
+#include "tools/pack/zip_writer.h"
 
 #include <cstring>
 

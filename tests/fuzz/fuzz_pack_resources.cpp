@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/core/pe_image.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PeImageInfo info;

@@ -6,7 +6,7 @@
 
 #include "tests/support/pe_fixture.h"
 #include "toolkit/core/byte_view.h"
-#include "toolkit/core/pe_resources.h"
+#include "tools/pack/pe_resources.h"
 
 namespace {
 
