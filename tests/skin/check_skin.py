@@ -4,14 +4,18 @@ bytes of the layouts, the error panel, the images and the program icon.
 
 usage: check_skin.py [--pack MC_PACK] [--skin DIR] [--icon FILE] [--generated DIR]
                      [unittest options]
+       check_skin.py [--skin DIR] --record-pixels FILE
 MC_PACK is the mc-pack program whose skin command the package tests run;
 without it they fail. Defaults are the repository's skin/ folder and
 resources/app.ico. With --generated, the images and icon that the artwork
 generator just wrote into DIR must match the committed ones (a stale
-committed picture fails).
+committed picture fails). With --record-pixels, no test runs: FILE is
+written with what each picture of the skin shows (the SHA-256 of its pixels
+decoded to RGBA), which a test then holds the pictures to.
 """
 
 import argparse
+import hashlib
 import os
 import struct
 import subprocess
@@ -64,9 +68,13 @@ DECLARATION = b'<?xml version="1.0" encoding="utf-8" standalone="yes"?>'
 
 
 class Png:
-    """A decoded 8-bit RGBA PNG (the only kind the skin ships)."""
+    """A PNG of 8 bits a sample, not interlaced, decoded to 8-bit RGBA. The
+    shipped pictures are stored in whichever colour type is smallest (grey,
+    truecolour or palette, with or without alpha); they all decode to RGBA."""
 
     SIGNATURE = b"\x89PNG\r\n\x1a\n"
+    # Bytes a pixel for each colour type at 8 bits a sample.
+    BYTES_PER_PIXEL = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
     def __init__(self, path=None, data=None):
         if data is None:
@@ -74,22 +82,51 @@ class Png:
         if not data.startswith(self.SIGNATURE):
             raise ValueError(f"{path}: not a PNG")
         pos, idat = len(self.SIGNATURE), b""
+        self.palette, self.transparency = b"", b""
         while pos < len(data):
             length, kind = struct.unpack(">I4s", data[pos:pos + 8])
             body = data[pos + 8:pos + 8 + length]
             if kind == b"IHDR":
                 (self.width, self.height, self.depth, self.color_type,
                  _, _, self.interlace) = struct.unpack(">IIBBBBB", body)
+            elif kind == b"PLTE":
+                self.palette = body
+            elif kind == b"tRNS":
+                self.transparency = body
             elif kind == b"IDAT":
                 idat += body
             pos += 12 + length
-        self.pixels = self._unfilter(zlib.decompress(idat)) if self.is_rgba8() else None
+        self.pixels = self._to_rgba(self._unfilter(zlib.decompress(idat))) if self.is_readable() else None
 
-    def is_rgba8(self):
-        return self.depth == 8 and self.color_type == 6 and self.interlace == 0
+    def is_readable(self):
+        return self.depth == 8 and self.color_type in self.BYTES_PER_PIXEL and self.interlace == 0
+
+    def _to_rgba(self, samples):
+        kind = self.color_type
+        if kind == 6:
+            return samples
+        out = bytearray(self.width * self.height * 4)
+        if kind == 3:
+            alphas = self.transparency + b"\xff" * (256 - len(self.transparency))
+            table = [self.palette[i * 3:i * 3 + 3] + alphas[i:i + 1] for i in range(len(self.palette) // 3)]
+            for i, index in enumerate(samples):
+                out[i * 4:i * 4 + 4] = table[index]
+            return bytes(out)
+        # Grey or truecolour, with alpha or with one colour made transparent.
+        channels = self.BYTES_PER_PIXEL[kind]
+        key = None
+        if kind in (0, 2) and self.transparency:
+            key = bytes(self.transparency[1::2])
+        for i in range(self.width * self.height):
+            sample = samples[i * channels:(i + 1) * channels]
+            colour = sample[:1] * 3 if kind in (0, 4) else sample[:3]
+            alpha = sample[-1] if kind == 4 else (0 if key is not None and sample[:len(key)] == key else 255)
+            out[i * 4:i * 4 + 4] = bytes(colour) + bytes([alpha])
+        return bytes(out)
 
     def _unfilter(self, raw):
-        stride = self.width * 4
+        bpp = self.BYTES_PER_PIXEL[self.color_type]
+        stride = self.width * bpp
         out = bytearray()
         prev = bytearray(stride)
         pos = 0
@@ -98,9 +135,9 @@ class Png:
             line = bytearray(raw[pos + 1:pos + 1 + stride])
             pos += 1 + stride
             for i in range(stride):
-                left = line[i - 4] if i >= 4 else 0
+                left = line[i - bpp] if i >= bpp else 0
                 up = prev[i]
-                corner = prev[i - 4] if i >= 4 else 0
+                corner = prev[i - bpp] if i >= bpp else 0
                 if kind == 1:
                     line[i] = (line[i] + left) & 255
                 elif kind == 2:
@@ -592,8 +629,20 @@ class ImageTest(unittest.TestCase):
         for name, size in self.SIZES.items():
             with self.subTest(image=name):
                 png = self.image(name)
-                self.assertTrue(png.is_rgba8(), "8-bit RGBA, not interlaced")
+                self.assertTrue(png.is_readable(), "8 bits a sample, not interlaced")
                 self.assertEqual((png.width, png.height), size)
+
+    def test_pictures_show_the_recorded_pixels(self):
+        # Recompressing a picture (zopflipng) must leave what it shows alone.
+        recorded = {}
+        for line in read_bytes(os.path.join(REPO, "tests", "skin", "picture_pixels.sha256")).decode().splitlines():
+            if line and not line.startswith("#"):
+                digest, name = line.split()
+                recorded[name] = digest
+        self.assertEqual(sorted(recorded), sorted(self.SIZES))
+        for name, digest in recorded.items():
+            with self.subTest(image=name):
+                self.assertEqual(hashlib.sha256(self.image(name).pixels).hexdigest(), digest)
 
     def test_game_frame_transparent_pixels_are_exactly_the_corners(self):
         # In design pixels: 3, 2 and 1 pixels of the top three rows and 2
@@ -840,6 +889,18 @@ class GeneratedTest(unittest.TestCase):
             self.assert_close(a, b, f"icon {size}")
 
 
+PIXELS_HEADER = """# SHA-256 of each shipped picture's pixels, decoded to 8-bit RGBA, rows top
+# down: what the pictures show, whatever the PNG encoding. Rewritten only
+# when the art is regenerated on purpose (tools/regenerate-skin.sh).
+"""
+
+
+def record_pixels(path):
+    names = sorted((n for n in os.listdir(SKIN) if n.endswith(".png")), key=str.lower)
+    lines = [f"{hashlib.sha256(Png(os.path.join(SKIN, n)).pixels).hexdigest()}  {n}" for n in names]
+    write_bytes(path, (PIXELS_HEADER + "\n".join(lines) + "\n").encode())
+
+
 def main():
     global PACKER, SKIN, ICON, GENERATED
     parser = argparse.ArgumentParser(add_help=False)
@@ -847,10 +908,14 @@ def main():
     parser.add_argument("--skin", default=SKIN)
     parser.add_argument("--icon", default=ICON)
     parser.add_argument("--generated")
+    parser.add_argument("--record-pixels")
     args, rest = parser.parse_known_args()
     PACKER = os.path.abspath(args.pack) if args.pack else None
     SKIN, ICON = os.path.abspath(args.skin), os.path.abspath(args.icon)
     GENERATED = os.path.abspath(args.generated) if args.generated else None
+    if args.record_pixels:
+        record_pixels(args.record_pixels)
+        return
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
