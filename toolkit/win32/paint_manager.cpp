@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/pointer_list.h"
 #include "toolkit/win32/activex.h"
@@ -226,9 +227,14 @@ void CPaintManagerUI::PreloadImage(const wchar_t* name, const wchar_t* restype, 
 }
 
 CControlUI* CPaintManagerUI::CreateControl(const wchar_t* elementName) {
-    const CUIString name(elementName);
-    if (name == L"ActiveX") return new CActiveXUI;
-    if (name == L"WebBrowser") return new CWebBrowserUI;
+    switch (FindHostedElement(elementName)) {
+    case UIHostedElement::ActiveX:
+        return new CActiveXUI;
+    case UIHostedElement::WebBrowser:
+        return new CWebBrowserUI;
+    case UIHostedElement::None:
+        break;
+    }
     return nullptr;
 }
 
