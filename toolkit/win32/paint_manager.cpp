@@ -15,10 +15,9 @@
 #include "toolkit/win32/skin_package.h"
 #include "toolkit/win32/system_scale.h"
 #include "toolkit/win32/web_browser.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
-
-UIPoint ToUIPoint(POINT p) { return UIPoint{p.x, p.y}; }
 
 POINT PointFromLParam(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -91,11 +90,8 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
     }
 }
 
-void CPaintManagerUI::SetSizeBox(const RECT& box) { m_settings.sizeBox = UIRect{box.left, box.top, box.right, box.bottom}; }
-
-void CPaintManagerUI::SetCaptionRect(const RECT& caption) {
-    m_settings.caption = UIRect{caption.left, caption.top, caption.right, caption.bottom};
-}
+void CPaintManagerUI::SetSizeBox(const RECT& box) { m_settings.sizeBox = ToUIRect(box); }
+void CPaintManagerUI::SetCaptionRect(const RECT& caption) { m_settings.caption = ToUIRect(caption); }
 
 void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_settings.roundCorner = UISize{cx, cy}; }
 void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_settings.minInfo = UISize{cx, cy}; }
@@ -153,7 +149,7 @@ int CPaintManagerUI::GetFontHeight(int index) const { return m_fonts.Get(index).
 
 void CPaintManagerUI::Invalidate(const UIRect& rect) {
     if (m_window == nullptr) return;
-    const RECT area = {rect.left, rect.top, rect.right, rect.bottom};
+    const RECT area = ToRECT(rect);
     ::InvalidateRect(m_window, &area, FALSE);
 }
 
@@ -450,8 +446,7 @@ void CPaintManagerUI::ShowToolTip() {
     m_trackingMouse = false;
     if (m_hover == nullptr || m_hover->GetToolTip().IsEmpty()) return;
     const UIRect& pos = m_hover->GetPos();
-    m_toolTip.Show(m_window, UIModule::GetInstance(), m_hover->GetToolTip().GetData(),
-                   RECT{pos.left, pos.top, pos.right, pos.bottom}, m_scale);
+    m_toolTip.Show(m_window, UIModule::GetInstance(), m_hover->GetToolTip().GetData(), ToRECT(pos), m_scale);
 }
 
 void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(m_window); }

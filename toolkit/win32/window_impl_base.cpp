@@ -8,6 +8,7 @@
 #include "toolkit/win32/module.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
     ::GetClientRect(m_hWnd, &client);
     const UIWindowSettings& settings = m_pm.GetSettings();
     HitTestQuery query;
-    query.point = UIPoint{point.x, point.y};
+    query.point = ToUIPoint(point);
     query.client = UISize{client.right - client.left, client.bottom - client.top};
     query.sizeBox = settings.sizeBox;
     query.caption = settings.caption;
