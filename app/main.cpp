@@ -29,7 +29,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // the system's, or less where the login window would not fit the screen.
     const UIScale scale = FitScale(SystemScale::ReadSystemDpi(), GetClientConfig()->GetLoginFrameSize(),
                                    SystemScale::PrimaryWorkArea());
-    SystemScale::Set(scale);
+    CPaintManagerUI::SetProcessScale(scale);
     GetClientConfig()->ScaleGeometry(scale);
 
     CMicroClientLogin* login = GetLoginWindow();

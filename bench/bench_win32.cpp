@@ -22,8 +22,7 @@
 #include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/image_loader.h"
 #include "toolkit/win32/paint_manager.h"
-#include "toolkit/win32/skin_package.h"
-#include "toolkit/win32/system_scale.h"
+#include "toolkit/win32/ui_process.h"
 #include "toolkit/win32/window_impl_base.h"
 
 namespace {
@@ -61,7 +60,7 @@ void BenchLayoutBuild(HWND host) {
 
     auto buildInto = [&](HWND window) {
         CPaintManagerUI manager;
-        manager.Init(window);
+        manager.Init(window, UIScale());
         std::vector<uint8_t> layout;
         if (!CDialogBuilder::ExtractLayout(*archive, L"playGameWindow.xml", layout)) return false;
         CDialogBuilder builder;
@@ -91,7 +90,7 @@ void BenchLayoutBuild(HWND host) {
     };
     auto buildFromText = [&] {
         CPaintManagerUI manager;
-        manager.Init(nullptr);
+        manager.Init(nullptr, UIScale());
         CDialogBuilder builder;
         CControlUI* root = builder.Create(text.data(), text.size(), &manager);
         manager.AttachDialog(root);
@@ -169,10 +168,9 @@ public:
 // A full repaint of the login layout at `scale`; the first paint (which
 // loads and resamples the art) is not timed.
 double TimeLoginRepaint(const UIScale& scale) {
-    SystemScale::Set(scale);
     auto* window = new BenchLoginWindow;
+    window->SetScale(scale);
     HWND hwnd = window->Create(nullptr, L"bench login", kSeeThroughStyle, 0, 0, 0, 0, 0, nullptr);
-    SystemScale::Set(UIScale());
     bench::Require(hwnd != nullptr, "the login layout window was not created");
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
     ::UpdateWindow(hwnd);
@@ -251,8 +249,9 @@ int main() {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     CPaintManagerUI::SetInstance(instance);
     CPaintManagerUI::SetResourceDll(instance);
-    bench::Require(SkinPackage::Load(instance, WindowImplBase::kDefaultSkinPackageId), "no skin package resource");
-    CPaintManagerUI::SetResourceZip(SkinPackage::Data(), SkinPackage::Size());
+    CSkinPackage& skin = UIProcess().skin;
+    bench::Require(skin.Load(instance, WindowImplBase::kDefaultSkinPackageId), "no skin package resource");
+    CPaintManagerUI::SetResourceZip(skin.Data(), skin.Size());
 
     BenchLayoutBuild(MakeHostWindow(instance));
     BenchImageLoad();

@@ -2,23 +2,24 @@
 //
 // usage: skingen SKIN_DIR ICON_FILE
 // Regenerate the shipped files from the repository root with
-//   c++ -std=c++17 -O2 -I. skin/generator/*.cpp -o /tmp/skingen && /tmp/skingen skin resources/app.ico
+//   c++ -std=c++17 -O2 -I. skin/generator/*.cpp toolkit/core/image_variants.cpp -o /tmp/skingen &&
+//   /tmp/skingen skin resources/app.ico
 #include "skin/generator/artwork.h"
 #include "skin/generator/icon_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "toolkit/core/image_variants.h"
 
 namespace {
 
 using skingen::ButtonState;
 using skingen::Canvas;
 using skingen::TitleSymbol;
-
-// Pixels per design pixel of a NAME@2x.png picture.
-constexpr int kTwiceSizeDensity = 2;
 
 struct Picture {
     const char* name;
@@ -62,10 +63,15 @@ std::vector<Picture> SkinPictures() {
     };
 }
 
-// "NAME@2x.png" for "NAME.png".
-std::string TwiceSizeName(const std::string& name) {
-    const std::string extension = ".png";
-    return name.substr(0, name.size() - extension.size()) + "@2x" + extension;
+// The file name of the twice-size picture of `name`, by the rule the shell
+// finds it with (image_variants.h); empty when `name` can have none. The
+// names are ASCII.
+std::string TwiceSizeFileName(const char* name) {
+    const std::wstring wide(name, name + std::strlen(name));
+    const CUIString twice = TwiceSizeName(wide.c_str());
+    std::string narrow;
+    for (const wchar_t c : twice.Str()) narrow += static_cast<char>(c);
+    return narrow;
 }
 
 // Sizes held by the program icon: the small system size at 100%, 125% and
@@ -91,8 +97,13 @@ int main(int argc, char** argv) {
     const std::string skinDir = argv[1];
     for (const Picture& picture : SkinPictures()) {
         if (!Write(picture.draw(1), skinDir + "/" + picture.name)) return 1;
-        if (picture.twiceSize && !Write(picture.draw(kTwiceSizeDensity), skinDir + "/" + TwiceSizeName(picture.name)))
+        if (!picture.twiceSize) continue;
+        const std::string twiceName = TwiceSizeFileName(picture.name);
+        if (twiceName.empty()) {
+            std::fprintf(stderr, "%s can have no twice-size picture\n", picture.name);
             return 1;
+        }
+        if (!Write(picture.draw(kTwiceSizeDensity), skinDir + "/" + twiceName)) return 1;
     }
     std::vector<Canvas> icons;
     for (int size : kIconSizes) icons.push_back(skingen::DrawCrest(size));

@@ -4,7 +4,6 @@
 
 #include "tests/browser/browser_fixture.h"
 #include "tests/support/fake_browser.h"
-#include "toolkit/win32/system_scale.h"
 
 namespace {
 
@@ -42,26 +41,15 @@ public:
     std::wstring title;
 };
 
-// The process's display scale for the length of a scope: windows made
-// meanwhile lay out, and their pages render, at `dpi`.
-class SystemScaleAt {
-public:
-    explicit SystemScaleAt(int dpi) : m_old(SystemScale::Get()) { SystemScale::Set(UIScale(dpi)); }
-    ~SystemScaleAt() { SystemScale::Set(m_old); }
-    SystemScaleAt(const SystemScaleAt&) = delete;
-    SystemScaleAt& operator=(const SystemScaleAt&) = delete;
-
-private:
-    UIScale m_old;
-};
-
+// A browser control in a window attached at `scale`: it lays out, and its
+// pages render, at that scale.
 struct FakeHostedBrowser {
     FakeBrowserClass fakes;
     TestHostWindow window;
     DocumentReadingHandler handler;
     std::unique_ptr<CWebBrowserUI> browser;
 
-    FakeHostedBrowser() {
+    explicit FakeHostedBrowser(const UIScale& scale = UIScale()) : window(scale) {
         browser = MakeBrowser(window, {{L"name", L"WebBrowser"}});
         browser->SetWebBrowserEventHandler(&handler);
         handler.browser = browser.get();
@@ -153,8 +141,7 @@ TEST_CASE("each DocumentComplete of the top document asks for the display's scal
     for (const Case& c : cases) {
         CAPTURE(c.dpi);
         CAPTURE(c.zoom);
-        const SystemScaleAt scale(c.dpi);
-        FakeHostedBrowser b;
+        FakeHostedBrowser b(UIScale(c.dpi));
         REQUIRE(b.Fake() != nullptr);
         b.browser->SetPageZoom(c.zoom);
         CHECK(b.browser->RenderPercent() == c.percent);
@@ -185,8 +172,7 @@ TEST_CASE("a frame's DocumentComplete leaves the zoom to the top document") {
 }
 
 TEST_CASE("a page zoom change asks the page at once, and lets it scroll only above 100%") {
-    const SystemScaleAt scale(144);
-    FakeHostedBrowser b;
+    FakeHostedBrowser b(UIScale(144));
     REQUIRE(b.Fake() != nullptr);
     b.Fake()->CompleteNavigation(L"Game");
     REQUIRE(b.Fake()->commands == std::vector<FakeExecCommand>{OpticalZoom(150)});

@@ -25,12 +25,12 @@ bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
 
 }  // namespace
 
-TestHostWindow::TestHostWindow() {
+TestHostWindow::TestHostWindow(const UIScale& scale) {
     RegisterTestWindowClass();
     m_window = CreateWindowExW(0, kTestWindowClass, L"browser test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                                kTestWindowWidth, kTestWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
                                nullptr);
-    m_manager.Init(m_window);
+    m_manager.Init(m_window, scale);
 }
 
 TestHostWindow::~TestHostWindow() {

@@ -27,13 +27,14 @@ constexpr wchar_t kWebBrowserClsidText[] = L"{8856F961-340A-11D0-A96B-00C04FD705
 // Long enough for Wine to fail a refused loopback connection.
 constexpr DWORD kNavigationWaitMs = 5000;
 
-// A top-level window with a paint manager, standing in for a toolkit window:
-// controls given its manager as host find the window through it. It stays
-// hidden: Wine takes seconds to take a shown top-level window down without a
-// window manager, and the browser does not need to be seen.
+// A top-level window with a paint manager attached at `scale`, standing in
+// for a toolkit window: controls given its manager as host find the window
+// through it. It stays hidden: Wine takes seconds to take a shown top-level
+// window down without a window manager, and the browser does not need to be
+// seen.
 class TestHostWindow {
 public:
-    TestHostWindow();
+    explicit TestHostWindow(const UIScale& scale = UIScale());
     ~TestHostWindow();
     TestHostWindow(const TestHostWindow&) = delete;
     TestHostWindow& operator=(const TestHostWindow&) = delete;

@@ -285,6 +285,27 @@ TEST_CASE("browser elements come from the window's factory, with a recording sta
     CHECK(browser->GetPos() == UIRect{0, 0, 100, 50});
 }
 
+TEST_CASE("the hosted elements, which the builder asks the window for, by their exact names") {
+    struct Case {
+        const wchar_t* element;
+        UIHostedElement hosted;
+    };
+    const Case cases[] = {
+        {L"ActiveX", UIHostedElement::ActiveX},
+        {L"WebBrowser", UIHostedElement::WebBrowser},
+        {L"webbrowser", UIHostedElement::None},
+        {L"WebBrowserUI", UIHostedElement::None},
+        {L"Button", UIHostedElement::None},
+        {L"Font", UIHostedElement::None},
+        {L"", UIHostedElement::None},
+        {nullptr, UIHostedElement::None},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        CAPTURE(i);
+        CHECK(FindHostedElement(cases[i].element) == cases[i].hosted);
+    }
+}
+
 TEST_CASE("without a parent the first control is the root; with one, every top-level control is added") {
     const std::string layout =
         "<Window><Font name=\"f\" /><Label name=\"first\" /><Button name=\"second\" /></Window>";

@@ -150,7 +150,7 @@ TEST_CASE("before the window exists, a layout's backgrounds are read from the pa
     for (const Case& c : {Case{L"login.xml", 0}, Case{L"absent.xml", 1}}) {
         CAPTURE(c.layout == std::wstring(L"login.xml"));
         CPaintManagerUI manager;
-        manager.PrefetchLayoutImages(c.layout);
+        manager.PrefetchLayoutImages(c.layout, UIScale());
         const unsigned long decodedBefore = ImagesDecodedOnThisThread();
         const tagTImageInfo* record = manager.GetImageEx(L"loginBg.png", nullptr, kLoginBgMask);
         CHECK(ImagesDecodedOnThisThread() - decodedBefore == c.decodedByWindow);

@@ -28,9 +28,10 @@ public:
         if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
     }
 
-    // A visible top-level window, optionally owned; its size comes from the layout.
-    HWND CreateShown(HWND owner = nullptr, DWORD exStyle = 0) {
-        HWND window = Create(owner, L"test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle, 50, 50, 0, 0);
+    // A visible top-level window at `at`, optionally owned; its size comes
+    // from the layout.
+    HWND CreateShown(HWND owner = nullptr, DWORD exStyle = 0, POINT at = {50, 50}) {
+        HWND window = Create(owner, L"test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle, at.x, at.y, 0, 0);
         if (window != nullptr) ::UpdateWindow(window);
         return window;
     }

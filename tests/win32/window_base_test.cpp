@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,91 @@ TEST_CASE("a window built from a layout shows its controls where the layout rule
         CHECK(control->GetPos() == e.rect);
         CHECK(ScreenColourAt(hwnd, e.sample) == e.colour);
     }
+}
+
+namespace {
+
+// The process's display scale for the length of a scope, as start-up sets it.
+class ProcessScaleAt {
+public:
+    explicit ProcessScaleAt(int dpi) : m_old(CPaintManagerUI::GetProcessScale()) {
+        CPaintManagerUI::SetProcessScale(UIScale(dpi));
+    }
+    ~ProcessScaleAt() { CPaintManagerUI::SetProcessScale(m_old); }
+    ProcessScaleAt(const ProcessScaleAt&) = delete;
+    ProcessScaleAt& operator=(const ProcessScaleAt&) = delete;
+
+private:
+    UIScale m_old;
+};
+
+// What placement.xml lays out at `scale`, and draws, where its rules put
+// it: sizes are 96-DPI pixels scaled, the title as high as its font.
+void CheckPlacementAt(TestWindow& window, const UIScale& scale) {
+    HWND hwnd = window.GetHWND();
+    CHECK(window.Manager().GetScale() == scale);
+    CHECK(window.Manager().GetImages().GetScale() == scale);
+    CHECK(window.Manager().GetFonts().Get(0).iSize == scale.Length(20));
+    const int width = scale.Length(400);
+    const int height = scale.Length(300);
+    CHECK(ClientRect(hwnd) == UIRect{0, 0, width, height});
+
+    const int inset = scale.Length(10);
+    const int rowTop = inset + window.Manager().GetFonts().Get(0).tm.tmHeight + scale.Length(4);
+    const int restTop = rowTop + scale.Length(60);
+    const int buttonBottom = restTop - scale.Length(6);
+    struct Expected {
+        const wchar_t* name;
+        UIRect rect;
+        uint32_t colour;
+    };
+    const Expected expected[] = {
+        {L"left", {inset, rowTop, inset + scale.Length(100), buttonBottom}, 0xFF0000},
+        {L"right", {width - inset - scale.Length(80), rowTop, width - inset, buttonBottom}, 0xFF00FF},
+        {L"rest", {inset, restTop, width - inset, height - inset}, 0x00FFFF},
+        {L"floater", {inset + scale.Length(10), restTop + scale.Length(10), inset + scale.Length(60),
+                      restTop + scale.Length(40)}, 0x808080},
+    };
+    for (const Expected& e : expected) {
+        INFO("control ", Narrow(e.name));
+        CControlUI* control = window.Find(e.name);
+        REQUIRE(control != nullptr);
+        CHECK(control->GetPos() == e.rect);
+        // Near the top left corner and in the bottom right one, clear of any text.
+        CHECK(ScreenColourAt(hwnd, POINT{e.rect.left + scale.Length(2), e.rect.top + scale.Length(2)}) == e.colour);
+        CHECK(ScreenColourAt(hwnd, POINT{e.rect.right - 1, e.rect.bottom - 1}) == e.colour);
+    }
+}
+
+}  // namespace
+
+TEST_CASE("two windows of one process lay out and draw each at the scale it was handed") {
+    // The process's own scale is a third one, which neither window takes.
+    const ProcessScaleAt processScale(120);
+    struct Case {
+        int dpi;
+        POINT at;   // where the window is placed: side by side, both on screen
+    };
+    const Case cases[] = {{96, {20, 20}}, {192, {440, 20}}};
+    std::vector<std::unique_ptr<TestWindow>> windows;
+    for (const Case& c : cases) {
+        windows.push_back(std::make_unique<TestWindow>(L"placement.xml"));
+        windows.back()->SetScale(UIScale(c.dpi));
+        REQUIRE(windows.back()->CreateShown(nullptr, 0, c.at) != nullptr);
+    }
+    PumpMessages();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        CAPTURE(cases[i].dpi);
+        CheckPlacementAt(*windows[i], UIScale(cases[i].dpi));
+    }
+}
+
+TEST_CASE("a window object made before the process's scale is set is created at that scale") {
+    TestWindow window(L"placement.xml");
+    const ProcessScaleAt processScale(144);
+    REQUIRE(window.CreateShown() != nullptr);
+    PumpMessages();
+    CheckPlacementAt(window, UIScale(144));
 }
 
 TEST_CASE("WM_NCHITTEST answers from the sizing zones and the caption area") {

@@ -38,40 +38,41 @@ struct ElementKind {
     const wchar_t* name;
     const wchar_t* className;
     CControlUI* (*make)(const wchar_t* className);
-    bool hosted;   // the window creates it; the entry is the fallback
+    // Other than None: the window creates it, and `make` is the fallback.
+    UIHostedElement hosted = UIHostedElement::None;
 };
 
 // Sorted by element name, for the index below.
 constexpr ElementKind kElementKinds[] = {
-    {L"ActiveX", L"ActiveXUI", MakeRecorded, true},
-    {L"Button", L"ButtonUI", MakePlain<CButtonUI>, false},
-    {L"CheckBox", L"CheckBoxUI", MakeStandIn<CButtonUI>, false},
-    {L"ChildLayout", L"ChildLayoutUI", MakeStandIn<CContainerUI>, false},
-    {L"Combo", L"ComboUI", MakeStandIn<CContainerUI>, false},
-    {L"ComboBox", L"ComboBoxUI", MakeStandIn<CContainerUI>, false},
-    {L"Container", L"ContainerUI", MakePlain<CContainerUI>, false},
-    {L"Control", L"ControlUI", MakePlain<CControlUI>, false},
-    {L"DateTime", L"DateTimeUI", MakeStandIn<CLabelUI>, false},
-    {L"Edit", L"EditUI", MakeStandIn<CLabelUI>, false},
-    {L"HorizontalLayout", L"HorizontalLayoutUI", MakePlain<CHorizontalLayoutUI>, false},
-    {L"Label", L"LabelUI", MakePlain<CLabelUI>, false},
-    {L"List", L"ListUI", MakeStandIn<CVerticalLayoutUI>, false},
-    {L"ListContainerElement", L"ListContainerElementUI", MakeStandIn<CContainerUI>, false},
-    {L"ListHeader", L"ListHeaderUI", MakeStandIn<CHorizontalLayoutUI>, false},
-    {L"ListHeaderItem", L"ListHeaderItemUI", MakeStandIn<CLabelUI>, false},
-    {L"ListLabelElement", L"ListLabelElementUI", MakeStandIn<CLabelUI>, false},
-    {L"ListTextElement", L"ListTextElementUI", MakeStandIn<CLabelUI>, false},
-    {L"Option", L"OptionUI", MakeStandIn<CButtonUI>, false},
-    {L"Progress", L"ProgressUI", MakeStandIn<CLabelUI>, false},
-    {L"RichEdit", L"RichEditUI", MakeStandIn<CLabelUI>, false},
-    {L"ScrollBar", L"ScrollBarUI", MakeStandIn<CControlUI>, false},
-    {L"Slider", L"SliderUI", MakeStandIn<CLabelUI>, false},
-    {L"TabLayout", L"TabLayoutUI", MakeStandIn<CContainerUI>, false},
-    {L"Text", L"TextUI", MakeStandIn<CLabelUI>, false},
-    {L"TileLayout", L"TileLayoutUI", MakeStandIn<CContainerUI>, false},
-    {L"TreeView", L"TreeViewUI", MakeStandIn<CVerticalLayoutUI>, false},
-    {L"VerticalLayout", L"VerticalLayoutUI", MakePlain<CVerticalLayoutUI>, false},
-    {L"WebBrowser", L"WebBrowserUI", MakeRecorded, true},
+    {L"ActiveX", L"ActiveXUI", MakeRecorded, UIHostedElement::ActiveX},
+    {L"Button", L"ButtonUI", MakePlain<CButtonUI>},
+    {L"CheckBox", L"CheckBoxUI", MakeStandIn<CButtonUI>},
+    {L"ChildLayout", L"ChildLayoutUI", MakeStandIn<CContainerUI>},
+    {L"Combo", L"ComboUI", MakeStandIn<CContainerUI>},
+    {L"ComboBox", L"ComboBoxUI", MakeStandIn<CContainerUI>},
+    {L"Container", L"ContainerUI", MakePlain<CContainerUI>},
+    {L"Control", L"ControlUI", MakePlain<CControlUI>},
+    {L"DateTime", L"DateTimeUI", MakeStandIn<CLabelUI>},
+    {L"Edit", L"EditUI", MakeStandIn<CLabelUI>},
+    {L"HorizontalLayout", L"HorizontalLayoutUI", MakePlain<CHorizontalLayoutUI>},
+    {L"Label", L"LabelUI", MakePlain<CLabelUI>},
+    {L"List", L"ListUI", MakeStandIn<CVerticalLayoutUI>},
+    {L"ListContainerElement", L"ListContainerElementUI", MakeStandIn<CContainerUI>},
+    {L"ListHeader", L"ListHeaderUI", MakeStandIn<CHorizontalLayoutUI>},
+    {L"ListHeaderItem", L"ListHeaderItemUI", MakeStandIn<CLabelUI>},
+    {L"ListLabelElement", L"ListLabelElementUI", MakeStandIn<CLabelUI>},
+    {L"ListTextElement", L"ListTextElementUI", MakeStandIn<CLabelUI>},
+    {L"Option", L"OptionUI", MakeStandIn<CButtonUI>},
+    {L"Progress", L"ProgressUI", MakeStandIn<CLabelUI>},
+    {L"RichEdit", L"RichEditUI", MakeStandIn<CLabelUI>},
+    {L"ScrollBar", L"ScrollBarUI", MakeStandIn<CControlUI>},
+    {L"Slider", L"SliderUI", MakeStandIn<CLabelUI>},
+    {L"TabLayout", L"TabLayoutUI", MakeStandIn<CContainerUI>},
+    {L"Text", L"TextUI", MakeStandIn<CLabelUI>},
+    {L"TileLayout", L"TileLayoutUI", MakeStandIn<CContainerUI>},
+    {L"TreeView", L"TreeViewUI", MakeStandIn<CVerticalLayoutUI>},
+    {L"VerticalLayout", L"VerticalLayoutUI", MakePlain<CVerticalLayoutUI>},
+    {L"WebBrowser", L"WebBrowserUI", MakeRecorded, UIHostedElement::WebBrowser},
 };
 static_assert(IsSortedByName(kElementKinds), "the index needs the element kinds sorted by name");
 constexpr NameIndex kElementKindIndex(kElementKinds);
@@ -202,7 +203,7 @@ private:
     // that neither the core nor the window knows.
     CControlUI* CreateControl(const wchar_t* element) {
         const ElementKind* kind = kElementKindIndex.Find(element);
-        if (kind && !kind->hosted) return kind->make(kind->className);
+        if (kind && kind->hosted == UIHostedElement::None) return kind->make(kind->className);
         // No control kind shares a name with a non-control element.
         if (!kind && IsNonControlElement(element)) return nullptr;
         CControlUI* created = m_host ? m_host->CreateControl(element) : nullptr;
@@ -227,6 +228,11 @@ const wchar_t* CRecordedHostedControlUI::GetRecordedAttribute(const wchar_t* nam
         if (it->first == name) return it->second;
     }
     return nullptr;
+}
+
+UIHostedElement FindHostedElement(const wchar_t* elementName) {
+    const ElementKind* kind = elementName != nullptr ? kElementKindIndex.Find(elementName) : nullptr;
+    return kind != nullptr ? kind->hosted : UIHostedElement::None;
 }
 
 bool CDialogBuilder::ExtractLayout(CZipArchive& archive, const wchar_t* name, std::vector<uint8_t>& text) {

@@ -50,6 +50,18 @@ public:
     CControlUI* CreatePart(const uint8_t* bytes, size_t size, IControlHost& host);
 };
 
+// The elements a window makes the controls of itself: controls that host a
+// native object. The builder asks the window for these (IControlHost::
+// CreateControl) before it falls back to a CRecordedHostedControlUI.
+enum class UIHostedElement {
+    None,         // any other element
+    ActiveX,
+    WebBrowser,
+};
+
+// The hosted element a layout element name is (names are case-sensitive).
+UIHostedElement FindHostedElement(const wchar_t* elementName);
+
 // Stand-in for an ActiveX or WebBrowser element when the window creates no
 // control for it: it keeps the element's class name and records the
 // attributes it was given, so that the layout still builds and places it.

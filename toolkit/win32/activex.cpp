@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/core/int_list.h"
+#include "toolkit/win32/win_geometry.h"
 
 // ---------------------------------------------------------------------------
 // CActiveXSite
@@ -337,8 +338,7 @@ HWND CActiveXUI::GetSiteWindow() const {
 }
 
 RECT CActiveXUI::GetSiteRect() const {
-    const UIRect& pos = GetPos();
-    return RECT{pos.left, pos.top, pos.right, pos.bottom};
+    return ToRECT(GetPos());
 }
 
 HRESULT CActiveXUI::OnSiteInvoke(DISPID, DISPPARAMS*, VARIANT*) { return DISP_E_MEMBERNOTFOUND; }

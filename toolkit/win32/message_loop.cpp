@@ -3,20 +3,11 @@
 #include <vector>
 
 #include "toolkit/core/pointer_list.h"
+#include "toolkit/win32/ui_process.h"
 
 namespace {
 
-// What the loop knows; the UI runs on one thread.
-struct LoopState {
-    std::vector<IMessageLoopWindow*> windows;
-    std::vector<ITranslateAccelerator*> translators;
-    std::vector<IInputPreview*> previews;
-};
-
-LoopState& State() {
-    static LoopState state;
-    return state;
-}
+UILoopState& State() { return UIProcess().loop; }
 
 bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
 bool IsPreviewed(UINT msg) { return msg == WM_KEYDOWN || msg == WM_MOUSEWHEEL; }

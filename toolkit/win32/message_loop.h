@@ -38,6 +38,8 @@ protected:
     ~IInputPreview() = default;
 };
 
+// What the loop knows is kept in the process record (ui_process.h); the
+// UI runs on one thread.
 namespace UIMessageLoop {
 
 // Runs until WM_QUIT has been retrieved.

@@ -5,19 +5,17 @@
 #include <utility>
 
 #include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/int_list.h"
 #include "toolkit/core/pointer_list.h"
 #include "toolkit/win32/activex.h"
 #include "toolkit/win32/message_loop.h"
-#include "toolkit/win32/module.h"
 #include "toolkit/win32/render_gdi.h"
-#include "toolkit/win32/skin_package.h"
-#include "toolkit/win32/system_scale.h"
+#include "toolkit/win32/ui_process.h"
 #include "toolkit/win32/web_browser.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
-
-UIPoint ToUIPoint(POINT p) { return UIPoint{p.x, p.y}; }
 
 POINT PointFromLParam(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -31,17 +29,19 @@ constexpr int32_t kOpaque = 255;
 
 }  // namespace
 
-// --- process-wide: one-line forwarders to where each thing is kept --------
+// --- process-wide: the process record -------------------------------------
 
-void CPaintManagerUI::SetInstance(HINSTANCE instance) { UIModule::SetInstance(instance); }
-HINSTANCE CPaintManagerUI::GetInstance() { return UIModule::GetInstance(); }
-void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { UIModule::SetResourceDll(instance); }
-HINSTANCE CPaintManagerUI::GetResourceDll() { return UIModule::GetResourceDll(); }
-void CPaintManagerUI::SetResourcePath(const wchar_t* path) { UIModule::SetResourcePath(path); }
-const CUIString& CPaintManagerUI::GetResourcePath() { return UIModule::GetResourcePath(); }
-void CPaintManagerUI::SetResourceZip(const void* bytes, size_t size) { SkinPackage::OpenArchive(bytes, size); }
-const wchar_t* CPaintManagerUI::GetResourceZip() { return SkinPackage::Archive() != nullptr ? L"membuffer" : L""; }
-CZipArchive* CPaintManagerUI::GetResourceArchive() { return SkinPackage::Archive(); }
+void CPaintManagerUI::SetInstance(HINSTANCE instance) { UIProcess().instance = instance; }
+HINSTANCE CPaintManagerUI::GetInstance() { return UIProcess().instance; }
+void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { UIProcess().resourceDll = instance; }
+HINSTANCE CPaintManagerUI::GetResourceDll() { return UIProcess().ResourceModule(); }
+void CPaintManagerUI::SetResourcePath(const wchar_t* path) { UIProcess().resourcePath = path; }
+const CUIString& CPaintManagerUI::GetResourcePath() { return UIProcess().resourcePath; }
+void CPaintManagerUI::SetResourceZip(const void* bytes, size_t size) { UIProcess().skin.OpenArchive(bytes, size); }
+const wchar_t* CPaintManagerUI::GetResourceZip() { return GetResourceArchive() != nullptr ? L"membuffer" : L""; }
+CZipArchive* CPaintManagerUI::GetResourceArchive() { return UIProcess().skin.Archive(); }
+void CPaintManagerUI::SetProcessScale(const UIScale& scale) { UIProcess().scale = scale; }
+const UIScale& CPaintManagerUI::GetProcessScale() { return UIProcess().scale; }
 void CPaintManagerUI::MessageLoop() { UIMessageLoop::Run(); }
 bool CPaintManagerUI::TranslateMessage(MSG* msg) { return UIMessageLoop::Translate(msg); }
 void CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* t) { UIMessageLoop::AddTranslateAccelerator(t); }
@@ -51,18 +51,16 @@ void CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* t) {
 
 // --- per window ------------------------------------------------------------
 
-CPaintManagerUI::CPaintManagerUI() : m_scale(SystemScale::Get()) {
-    m_images.SetScale(m_scale);
-    UIMessageLoop::AddWindow(this);
-}
+CPaintManagerUI::CPaintManagerUI() { UIMessageLoop::AddWindow(this); }
 
 CPaintManagerUI::~CPaintManagerUI() {
     UIMessageLoop::RemoveWindow(this);
     delete m_root;
 }
 
-void CPaintManagerUI::Init(HWND window) {
+void CPaintManagerUI::Init(HWND window, const UIScale& scale) {
     m_window = window;
+    m_images.SetScale(scale);
     m_needLayout = true;
 }
 
@@ -90,11 +88,8 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
     }
 }
 
-void CPaintManagerUI::SetSizeBox(const RECT& box) { m_settings.sizeBox = UIRect{box.left, box.top, box.right, box.bottom}; }
-
-void CPaintManagerUI::SetCaptionRect(const RECT& caption) {
-    m_settings.caption = UIRect{caption.left, caption.top, caption.right, caption.bottom};
-}
+void CPaintManagerUI::SetSizeBox(const RECT& box) { m_settings.sizeBox = ToUIRect(box); }
+void CPaintManagerUI::SetCaptionRect(const RECT& caption) { m_settings.caption = ToUIRect(caption); }
 
 void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_settings.roundCorner = UISize{cx, cy}; }
 void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_settings.minInfo = UISize{cx, cy}; }
@@ -112,23 +107,25 @@ const tagTImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wcha
 bool CPaintManagerUI::IsImageCached(const wchar_t* name) const { return m_images.Find(name) != nullptr; }
 
 void CPaintManagerUI::PrefetchImages() {
-    CZipArchive* archive = SkinPackage::Archive();
+    CSkinPackage& skin = UIProcess().skin;
+    CZipArchive* archive = skin.Archive();
     if (m_root == nullptr || archive == nullptr || m_images.Prefetch().HasPending()) return;
-    m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
+    m_images.Prefetch().Start(skin.ArchiveBytes(), skin.ArchiveSize(),
                               TreeBackgroundRequests(m_root, *archive, [this](const wchar_t* name) {
                                   return IsImageCached(name);
                               }),
-                              m_scale);
+                              GetScale());
 }
 
-void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName) {
-    CZipArchive* archive = SkinPackage::Archive();
+void CPaintManagerUI::PrefetchLayoutImages(const wchar_t* layoutName, const UIScale& scale) {
+    CSkinPackage& skin = UIProcess().skin;
+    CZipArchive* archive = skin.Archive();
     if (archive == nullptr || m_images.Prefetch().HasPending()) return;
-    m_images.Prefetch().Start(SkinPackage::ArchiveBytes(), SkinPackage::ArchiveSize(),
+    m_images.Prefetch().Start(skin.ArchiveBytes(), skin.ArchiveSize(),
                               LayoutBackgroundRequests(*archive, layoutName, [this](const wchar_t* name) {
                                   return IsImageCached(name);
                               }),
-                              m_scale);
+                              scale);
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) { AddOnce(m_notifiers, notifier); }
@@ -152,7 +149,7 @@ int CPaintManagerUI::GetFontHeight(int index) const { return m_fonts.Get(index).
 
 void CPaintManagerUI::Invalidate(const UIRect& rect) {
     if (m_window == nullptr) return;
-    const RECT area = {rect.left, rect.top, rect.right, rect.bottom};
+    const RECT area = ToRECT(rect);
     ::InvalidateRect(m_window, &area, FALSE);
 }
 
@@ -188,21 +185,22 @@ const wchar_t* CPaintManagerUI::GetDefaultAttributeList(const wchar_t* elementNa
 void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
     const auto attr = [name](const wchar_t* known) { return NameIs(name, known); };
     // Lengths are 96-DPI pixels, kept in device pixels.
+    const UIScale scale = GetScale();
     if (attr(L"size")) {
-        const UISize size = m_scale.Size(ParseSize(value));
+        const UISize size = scale.Size(ParseSize(value));
         SetInitSize(size.cx, size.cy);
     } else if (attr(L"sizebox")) {
-        m_settings.sizeBox = m_scale.Rect(ParseRect(value));
+        m_settings.sizeBox = scale.Rect(ParseRect(value));
     } else if (attr(L"caption")) {
-        m_settings.caption = m_scale.Rect(ParseRect(value));
+        m_settings.caption = scale.Rect(ParseRect(value));
     } else if (attr(L"roundcorner")) {
-        m_settings.roundCorner = m_scale.Size(ParseSize(value));
+        m_settings.roundCorner = scale.Size(ParseSize(value));
     } else if (attr(L"bktrans")) {
         SetBackgroundTransparent(ParseBool(value));
     } else if (attr(L"mininfo")) {
-        m_settings.minInfo = m_scale.Size(ParseSize(value));
+        m_settings.minInfo = scale.Size(ParseSize(value));
     } else if (attr(L"maxinfo")) {
-        m_settings.maxInfo = m_scale.Size(ParseSize(value));
+        m_settings.maxInfo = scale.Size(ParseSize(value));
     } else if (attr(L"alpha")) {
         m_settings.opacity = static_cast<uint8_t>(std::clamp(ParseNumber(value), 0, kOpaque));
     } else if (attr(L"defaultfontcolor")) {
@@ -226,9 +224,14 @@ void CPaintManagerUI::PreloadImage(const wchar_t* name, const wchar_t* restype, 
 }
 
 CControlUI* CPaintManagerUI::CreateControl(const wchar_t* elementName) {
-    const CUIString name(elementName);
-    if (name == L"ActiveX") return new CActiveXUI;
-    if (name == L"WebBrowser") return new CWebBrowserUI;
+    switch (FindHostedElement(elementName)) {
+    case UIHostedElement::ActiveX:
+        return new CActiveXUI;
+    case UIHostedElement::WebBrowser:
+        return new CWebBrowserUI;
+    case UIHostedElement::None:
+        break;
+    }
     return nullptr;
 }
 
@@ -444,8 +447,7 @@ void CPaintManagerUI::ShowToolTip() {
     m_trackingMouse = false;
     if (m_hover == nullptr || m_hover->GetToolTip().IsEmpty()) return;
     const UIRect& pos = m_hover->GetPos();
-    m_toolTip.Show(m_window, UIModule::GetInstance(), m_hover->GetToolTip().GetData(),
-                   RECT{pos.left, pos.top, pos.right, pos.bottom}, m_scale);
+    m_toolTip.Show(m_window, UIProcess().instance, m_hover->GetToolTip().GetData(), ToRECT(pos), GetScale());
 }
 
 void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(m_window); }

@@ -6,9 +6,11 @@
 // key messages into control events, runs the layout pass before a paint when
 // something asked for one, and paints the tree on a 32-bit canvas: copied to
 // the window for ordinary windows, handed over with per-pixel alpha for
-// see-through ("bktrans") windows. Its static functions are the toolkit's
-// process-wide entry points, each forwarding to where the thing is kept: the
-// modules (module.h), the skin archive (skin_package.h) and the message loop
+// see-through ("bktrans") windows. It is handed the display scale it lays
+// out and draws at when it is attached to its window (Init); nothing else
+// sets it. Its static functions are the toolkit's process-wide entry points:
+// they read and write the process record (ui_process.h), the modules, the
+// skin archive and the process's display scale, and run the message loop
 // (message_loop.h).
 #pragma once
 
@@ -77,6 +79,11 @@ public:
     static const wchar_t* GetResourceZip();
     // The open archive, or null.
     static CZipArchive* GetResourceArchive();
+    // The display scale of the process: what a window is created at unless
+    // it is handed another (WindowImplBase::SetScale). Unity until start-up
+    // sets it, before the first window.
+    static void SetProcessScale(const UIScale& scale);
+    static const UIScale& GetProcessScale();
 
     // Runs the message loop until WM_QUIT has been retrieved.
     static void MessageLoop();
@@ -90,10 +97,10 @@ public:
     static void RemoveTranslateAccelerator(ITranslateAccelerator* translator);
 
     // --- per window -------------------------------------------------------
-    // Attaches the manager to its window. The window's layout is read, and
-    // its images drawn, at the process's display scale (SystemScale) as it
-    // was when the manager was made.
-    void Init(HWND window);
+    // Attaches the manager to its window, to lay out and draw at `scale`: the
+    // window's layout is read, and its images drawn, at that scale. Until
+    // then the manager works at unity.
+    void Init(HWND window, const UIScale& scale);
     HWND GetPaintWindow() const { return m_window; }
 
     // Takes ownership of the root control (deleting any earlier one).
@@ -138,9 +145,10 @@ public:
     void PrefetchImages();
     // The same for the backgrounds ("bkimage" of any element) of the layout
     // `layoutName` in the skin package, before any control exists, so that
-    // decoding overlaps the creation of the window itself. Does nothing while
-    // an earlier prefetch of this manager has images waiting.
-    void PrefetchLayoutImages(const wchar_t* layoutName);
+    // decoding overlaps the creation of the window itself; `scale` is the
+    // one the window will be attached at. Does nothing while an earlier
+    // prefetch of this manager has images waiting.
+    void PrefetchLayoutImages(const wchar_t* layoutName, const UIScale& scale);
 
     void AddNotifier(INotifyUI* notifier);
     void RemoveNotifier(INotifyUI* notifier);
@@ -155,8 +163,9 @@ public:
     HWND GetLoopWindow() const override { return m_window; }
     bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // IControlHost
-    UIScale GetScale() const override { return m_scale; }
+    // IControlHost. The scale handed to Init is kept by the image cache,
+    // which draws at it.
+    UIScale GetScale() const override { return m_images.GetScale(); }
     int GetFontHeight(int index) const override;
     void Invalidate(const UIRect& rect) override;
     void NeedUpdate() override;
@@ -191,7 +200,6 @@ private:
     void HideToolTip();
 
     HWND m_window = nullptr;
-    UIScale m_scale;
     CControlUI* m_root = nullptr;
     bool m_needLayout = true;
 

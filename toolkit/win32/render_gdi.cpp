@@ -2,6 +2,7 @@
 
 #include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/scoped_win.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ void CGdiRenderContext::FillColor(const UIRect& rect, uint32_t color) {
 
 void CGdiRenderContext::DrawImage(const UIRect& controlRect, const UIRect& paintArea, const wchar_t* description,
                                   const wchar_t* modify) {
-    const RECT item = {controlRect.left, controlRect.top, controlRect.right, controlRect.bottom};
-    const RECT paint = {paintArea.left, paintArea.top, paintArea.right, paintArea.bottom};
-    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_images, item, paint, description, modify, &m_canvasClear);
+    CRenderEngine::DrawImageString(m_canvas.GetDC(), m_images, ToRECT(controlRect), ToRECT(paintArea), description,
+                                   modify, &m_canvasClear);
 }
 
 void CGdiRenderContext::DrawText(const UIRect& rect, const wchar_t* text, uint32_t color, int font,

@@ -4,8 +4,6 @@
 
 namespace {
 
-UIScale g_scale;
-
 // GetDpiForSystem, looked up at run time: Windows 7 and 8 lack it.
 using GetDpiForSystemProc = UINT(WINAPI*)();
 
@@ -36,9 +34,5 @@ UISize PrimaryWorkArea() {
     }
     return UISize{work.right - work.left, work.bottom - work.top};
 }
-
-void Set(const UIScale& scale) { g_scale = scale; }
-
-const UIScale& Get() { return g_scale; }
 
 }  // namespace SystemScale

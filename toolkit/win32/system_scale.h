@@ -1,7 +1,7 @@
-// The display scale of the process: read from the system once, at start-up
-// before the first window, and kept for the rest of the process. The shell
-// is aware of the system DPI only (its manifest says so): it never changes
-// scale while it runs.
+// What the system says about the display, read once by start-up to choose
+// the process's display scale (CPaintManagerUI::SetProcessScale) before the
+// first window. The shell is aware of the system DPI only (its manifest says
+// so): it never changes scale while it runs.
 #pragma once
 
 #include <windows.h>
@@ -16,9 +16,5 @@ int ReadSystemDpi();
 
 // The size of the primary monitor's work area (the screen less the taskbar).
 UISize PrimaryWorkArea();
-
-// The scale every window made from now on is laid out at. Unity until set.
-void Set(const UIScale& scale);
-const UIScale& Get();
 
 }  // namespace SystemScale

@@ -5,9 +5,9 @@
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/hit_test.h"
-#include "toolkit/win32/module.h"
 #include "toolkit/win32/scoped_win.h"
-#include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/ui_process.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr WPARAM kSysCommandMask = 0xFFF0;
 CUIString ProgramFolder() {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
-        const DWORD length = ::GetModuleFileNameW(UIModule::GetInstance(), path.data(),
+        const DWORD length = ::GetModuleFileNameW(UIProcess().instance, path.data(),
                                                   static_cast<DWORD>(path.size()));
         if (length == 0) return CUIString();
         if (length < path.size()) break;
@@ -164,7 +164,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
     ::GetClientRect(m_hWnd, &client);
     const UIWindowSettings& settings = m_pm.GetSettings();
     HitTestQuery query;
-    query.point = UIPoint{point.x, point.y};
+    query.point = ToUIPoint(point);
     query.client = UISize{client.right - client.left, client.bottom - client.top};
     query.sizeBox = settings.sizeBox;
     query.caption = settings.caption;
@@ -238,7 +238,7 @@ LRESULT WindowImplBase::OnSysCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOO
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     ::SetWindowLongW(m_hWnd, GWL_STYLE, GetStyle());
-    m_pm.Init(m_hWnd);
+    m_pm.Init(m_hWnd, GetScale());
     m_pm.AddPreMessageFilter(this);
     SetResourcePathForWindow();
     if (!PrepareSkin()) return 0;
@@ -254,24 +254,28 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
 
 void WindowImplBase::PrefetchLayoutImages() {
     if (GetResourceType() != UILIB_ZIPRESOURCE || !PrepareSkin()) return;
-    m_pm.PrefetchLayoutImages(GetLayoutFile().GetData());
+    m_pm.PrefetchLayoutImages(GetLayoutFile().GetData(), GetScale());
 }
+
+UIScale WindowImplBase::GetScale() const { return m_scale.value_or(CPaintManagerUI::GetProcessScale()); }
+void WindowImplBase::SetScale(const UIScale& scale) { m_scale = scale; }
 
 void WindowImplBase::SetResourcePathForWindow() {
     CUIString path = ProgramFolder() + GetLayoutFolder();
     if (path.IsEmpty() || path.GetAt(path.GetLength() - 1) != L'\\') path += L'\\';
-    UIModule::SetResourcePath(path);
+    UIProcess().resourcePath = path;
 }
 
 bool WindowImplBase::PrepareSkin() {
     if (GetResourceType() != UILIB_ZIPRESOURCE) return true;
-    if (!SkinPackage::Load(UIModule::GetResourceDll(), GetResourceID())) return false;
-    SkinPackage::OpenArchive(SkinPackage::Data(), SkinPackage::Size());
+    UIProcessState& process = UIProcess();
+    if (!process.skin.Load(process.ResourceModule(), GetResourceID())) return false;
+    process.skin.OpenArchive(process.skin.Data(), process.skin.Size());
     return true;
 }
 
 bool WindowImplBase::BuildLayout() {
-    CZipArchive* archive = SkinPackage::Archive();
+    CZipArchive* archive = UIProcess().skin.Archive();
     std::vector<uint8_t> layout;
     if (archive == nullptr || !CDialogBuilder::ExtractLayout(*archive, GetLayoutFile().GetData(), layout)) return false;
     CDialogBuilder builder;

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "toolkit/core/ui_string.h"
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/ui_interfaces.h"
@@ -64,6 +66,13 @@ public:
     // package.
     void PrefetchLayoutImages();
 
+    // The display scale the window is laid out and drawn at, handed to its
+    // paint manager when the window is created: the one set here, else the
+    // process's (CPaintManagerUI::GetProcessScale) at that moment. Set it
+    // before PrefetchLayoutImages and Create.
+    void SetScale(const UIScale& scale);
+    UIScale GetScale() const;
+
     virtual LRESULT OnClose(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     virtual LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     virtual LRESULT OnNcActivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -100,6 +109,8 @@ protected:
     CPaintManagerUI m_pm;
 
 private:
+    std::optional<UIScale> m_scale;   // the scale set, if any
+
     // Hook dispatch for the messages that have one; false when none has.
     bool DispatchHook(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled, LRESULT& result);
     void SetResourcePathForWindow();

@@ -1,6 +1,6 @@
 #include "toolkit/win32/window_wnd.h"
 
-#include "toolkit/win32/module.h"
+#include "toolkit/win32/ui_process.h"
 
 HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
                         int x, int y, int cx, int cy, HMENU menu) {
@@ -10,14 +10,14 @@ HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle,
     // final message, which may have deleted this object: nothing of the
     // object is touched after the call.
     HWND window = ::CreateWindowExW(exStyle, GetWndClassName(), name, style, x, y, cx, cy, parent, menu,
-                                    UIModule::GetInstance(), this);
+                                    UIProcess().instance, this);
     return window != nullptr && ::IsWindow(window) ? window : nullptr;
 }
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
-    HINSTANCE instance = UIModule::GetInstance();
+    HINSTANCE instance = UIProcess().instance;
     if (::GetClassInfoExW(instance, GetWndClassName(), &wc)) return true;
     wc.style = CS_DBLCLKS | GetClassStyle();
     wc.lpfnWndProc = &CWindowWnd::WindowProc;
@@ -112,7 +112,7 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
 }
 
 void CWindowWnd::SetIcon(UINT id) {
-    HINSTANCE instance = UIModule::GetInstance();
+    HINSTANCE instance = UIProcess().instance;
     auto load = [&](int metricX, int metricY) {
         return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
                                                ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY),

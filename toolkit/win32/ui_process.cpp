@@ -1,0 +1,13 @@
+#include "toolkit/win32/ui_process.h"
+
+UIProcessState& UIProcess() {
+    // Never deleted: see the header.
+    static UIProcessState* const state = new UIProcessState;
+    return *state;
+}
+
+namespace SkinPackage {
+
+CZipArchive* Archive() { return UIProcess().skin.Archive(); }
+
+}  // namespace SkinPackage
