@@ -6,14 +6,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/images/fixtures.h"
 #include "toolkit/core/container.h"
 #include "toolkit/core/control.h"
+#include "toolkit/core/dialog_builder.h"
+#include "toolkit/core/headless_host.h"
 #include "toolkit/core/nine_part.h"
+#include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/image_loader.h"
+#include "toolkit/win32/ui_process.h"
+#include "toolkit/win32/win_geometry.h"
 #include "toolkit/win32/image_prefetch.h"
 #include "toolkit/win32/paint_manager.h"
 
@@ -61,7 +68,7 @@ TEST_CASE("the worker hands over each requested image once, only for the mask it
     const std::vector<uint8_t>& package = TestPackageBytes();
     CImagePrefetch prefetch;
     REQUIRE(prefetch.Start(package.data(), package.size(),
-                           Requests({{Fixture::kSpot, kMagentaMask}, {Fixture::kQuad, 0}, {L"absent.png", 0}})));
+                           Requests({{Fixture::kSpot, kMagentaMask, {}}, {Fixture::kQuad, 0, {}}, {L"absent.png", 0, {}}})));
     CHECK(prefetch.HasPending());
 
     LoadedImageBitmap taken;
@@ -82,10 +89,10 @@ TEST_CASE("a prefetch starts only with something to load, and one at a time") {
     const std::vector<uint8_t>& package = TestPackageBytes();
     CImagePrefetch prefetch;
     CHECK_FALSE(prefetch.Start(package.data(), package.size(), {}));
-    CHECK_FALSE(prefetch.Start(nullptr, 0, Requests({{Fixture::kRed, 0}})));
+    CHECK_FALSE(prefetch.Start(nullptr, 0, Requests({{Fixture::kRed, 0, {}}})));
     CHECK_FALSE(prefetch.HasPending());
-    CHECK(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kRed, 0}})));
-    CHECK_FALSE(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kQuad, 0}})));
+    CHECK(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kRed, 0, {}}})));
+    CHECK_FALSE(prefetch.Start(package.data(), package.size(), Requests({{Fixture::kQuad, 0, {}}})));
     LoadedImageBitmap taken;
     std::vector<CImagePrefetch::Part> parts;
     CHECK_FALSE(prefetch.Take(Fixture::kQuad, 0, taken, parts));
@@ -187,4 +194,89 @@ TEST_CASE("at a display scale the worker also makes the parts the backgrounds dr
         REQUIRE(ResampleImageBitmap(taken.bitmap.Get(), plan.source, plan.size, direct) == ImageLoadStatus::Ok);
         CHECK(BitsOf(part.image.bitmap.Get()) == BitsOf(direct.bitmap.Get()));
     }
+}
+
+namespace {
+
+// A control tree's window at a display scale, with nothing behind it.
+class ScaledHost : public CHeadlessHost {
+public:
+    explicit ScaledHost(const UIScale& scale) : m_scale(scale) {}
+    UIScale GetScale() const override { return m_scale; }
+
+private:
+    UIScale m_scale;
+};
+
+// Every control of a tree, parents first.
+void AllControls(CControlUI* control, std::vector<CControlUI*>& out) {
+    out.push_back(control);
+    if (CContainerUI* container = control->AsContainer()) {
+        for (int i = 0; i < container->GetCount(); ++i) AllControls(container->GetItemAt(i), out);
+    }
+}
+
+}  // namespace
+
+TEST_CASE("what the worker makes of the shipped layouts is what their first paint draws from") {
+    // Each shipped window at the size it is shown at (in 96-DPI pixels),
+    // prefetched before it exists as start-up does; every background the
+    // worker was asked for is then drawn as a paint draws it, and must find
+    // the picture and each part it draws from made already: the paint's
+    // thread decodes and resamples nothing for it.
+    OpenTestPackage();
+    CZipArchive* archive = UIProcess().skin.Archive();
+    REQUIRE(archive != nullptr);
+    struct Window {
+        const wchar_t* layout;
+        UISize size;
+    };
+    const Window windows[] = {
+        {L"login.xml", UISize{1235, 728}},
+        {L"loginWebWnd.xml", UISize{601, 320}},
+        {L"playGameWindow.xml", UISize{1286, 768}},
+    };
+    size_t drawnFromWorker = 0;
+    for (const Window& w : windows) {
+        for (const int dpi : {120, 144, 192}) {
+            CAPTURE(std::wstring(w.layout));
+            CAPTURE(dpi);
+            const UIScale scale(dpi);
+            CPaintManagerUI manager;
+            manager.GetImages().SetScale(scale);
+            manager.PrefetchLayoutImages(w.layout, scale);
+            const std::vector<CImagePrefetch::Request> asked =
+                LayoutBackgroundRequests(*archive, w.layout, [](const wchar_t*) { return false; });
+
+            std::vector<uint8_t> text;
+            REQUIRE(CDialogBuilder::ExtractLayout(*archive, w.layout, text));
+            ScaledHost host(scale);
+            std::unique_ptr<CControlUI> root(CDialogBuilder().Create(text.data(), text.size(), &host));
+            REQUIRE(root != nullptr);
+            const UIRect area{0, 0, scale.Length(w.size.cx), scale.Length(w.size.cy)};
+            root->SetPos(area);
+            CDibCanvas canvas;
+            REQUIRE(canvas.Create(area.Width(), area.Height()));
+
+            std::vector<CControlUI*> controls;
+            AllControls(root.get(), controls);
+            for (CControlUI* control : controls) {
+                const CUIString background = control->GetBkImage();
+                const auto requested = std::find_if(asked.begin(), asked.end(), [&](const CImagePrefetch::Request& r) {
+                    return !background.IsEmpty() && background.Find(r.name.GetData()) >= 0;
+                });
+                if (requested == asked.end()) continue;
+                const unsigned long decoded = ImagesDecodedOnThisThread();
+                const unsigned long resampled = ResamplesAskedOnThisThread();
+                const RECT pos = ToRECT(control->GetPos());
+                CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), pos, pos,
+                                                     background.GetData()));
+                CHECK(ImagesDecodedOnThisThread() == decoded);
+                CHECK(ResamplesAskedOnThisThread() == resampled);
+                ++drawnFromWorker;
+            }
+        }
+    }
+    // The login background, at each of the three scales.
+    CHECK(drawnFromWorker == 3);
 }

@@ -81,5 +81,13 @@ struct ScaledImagePart {
 // rectangle and corners are in design pixels, the part's source is in the
 // image's own. `control`, when given, is the control the item is drawn over
 // (device pixels), for the smaller destination above.
+// Whether art of `density` image pixels per design pixel is drawn at `scale`
+// from parts planned by PlanScaledPart: all of it but 1x art at 100%.
+// Bitmaps made by code (density 0) are in device pixels already and are
+// drawn as they are. Drawing and the prefetch worker both ask this.
+inline bool DrawsFromScaledParts(const UIScale& scale, int32_t density) {
+    return density > 0 && !(density == 1 && scale.IsUnity());
+}
+
 ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
                                const UIScale& scale, int32_t density = 1, const UIRect* control = nullptr);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "toolkit/core/image_variants.h"
-#include "toolkit/win32/skin_package.h"
+#include "toolkit/win32/ui_process.h"
 
 namespace {
 
@@ -62,12 +62,12 @@ const tagTImageInfo* CImageCache::Find(const wchar_t* name) const {
 
 bool CImageCache::LoadTwiceSize(const wchar_t* name, uint32_t mask, LoadedImageBitmap& loaded,
                                 std::vector<CImagePrefetch::Part>& parts) {
-    if (!UsesTwiceSizeArt(m_scale)) return false;
-    const CUIString twice = TwiceSizeName(name);
-    if (twice.IsEmpty()) return false;
-    if (m_prefetch.Take(twice, mask, loaded, parts)) return true;
-    CZipArchive* archive = SkinPackage::Archive();
-    return archive != nullptr && LoadPackageImageBitmap(*archive, twice, mask, loaded) == ImageLoadStatus::Ok;
+    CZipArchive* archive = UIProcess().skin.Archive();
+    if (archive == nullptr) return false;
+    const PackageArt art = ChoosePackageArt(*archive, name, m_scale);
+    if (art.density != kTwiceSizeDensity) return false;
+    if (m_prefetch.Take(art.entry, mask, loaded, parts)) return true;
+    return LoadPackageImageBitmap(*archive, art.entry, mask, loaded) == ImageLoadStatus::Ok;
 }
 
 const tagTImageInfo* CImageCache::Get(const wchar_t* name, const wchar_t* resType, uint32_t mask) {

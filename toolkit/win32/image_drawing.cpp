@@ -7,6 +7,7 @@
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/nine_part.h"
 #include "toolkit/win32/scoped_win.h"
+#include "toolkit/win32/win_geometry.h"
 
 namespace {
 
@@ -76,8 +77,6 @@ private:
     int m_oldMode;
     POINT m_oldOrigin = {};
 };
-
-UIRect ToUIRect(const RECT& r) { return UIRect{r.left, r.top, r.right, r.bottom}; }
 
 // Sets the alpha byte of every pixel of `dest` (logical coordinates, cut to
 // the clip box) to 255 when `dc` draws into a 32-bit DIB section. Copying an
@@ -187,7 +186,7 @@ ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const Image
         drawn.item.dest = scale.Rect(item.dest);
         return drawn;
     }
-    if (scale.IsUnity() && image.nDensity == 1) return drawn;
+    if (!DrawsFromScaledParts(scale, image.nDensity)) return drawn;
     const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
     if (part.source.IsEmpty()) return ImageToDraw{};
     const tagTImageInfo* scaled = images.GetScaledPart(image, part.source, part.size);

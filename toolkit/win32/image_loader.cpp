@@ -9,7 +9,7 @@
 #include "toolkit/core/resample.h"
 #include "toolkit/core/zip_archive.h"
 #include "toolkit/win32/dib_canvas.h"
-#include "toolkit/win32/module.h"
+#include "toolkit/win32/ui_process.h"
 #include "toolkit/win32/skin_package.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& 
     if (id[0] < L'0' || id[0] > L'9') return false;
     const int32_t number = ReadDecimal(id, nullptr);
     if (number > kMaxResourceId) return false;
-    HMODULE module = UIModule::GetResourceDll();
+    HMODULE module = UIProcess().ResourceModule();
     HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(number), type);
     if (found == nullptr) return false;
     const DWORD size = ::SizeofResource(module, found);
@@ -74,7 +74,7 @@ bool ReadResource(const wchar_t* id, const wchar_t* type, std::vector<uint8_t>& 
 
 bool ReadImageBytes(const wchar_t* name, const wchar_t* resType, std::vector<uint8_t>& out) {
     if (!IsEmptyText(resType)) return ReadResource(name, resType, out);
-    return ReadPackageEntry(SkinPackage::Archive(), name, out) || ReadWholeFile(name, out);
+    return ReadPackageEntry(UIProcess().skin.Archive(), name, out) || ReadWholeFile(name, out);
 }
 
 // A 32-bit top-down DIB section holding the decoded pixels, converted

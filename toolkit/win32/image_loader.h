@@ -42,7 +42,7 @@ struct LoadedImageBitmap {
 //   such entry, it is empty or does not inflate, the file of that very name
 //   relative to the current directory, read whole;
 // - with a resource type: a name beginning with a digit is the integer id of
-//   a resource of that type in the toolkit's resource module (UIModule::GetResourceDll()); any other
+//   a resource of that type in the toolkit's resource module (UIProcess().ResourceModule()); any other
 //   name finds nothing.
 // The bytes are decoded to four channels and converted with `mask` (see
 // ConvertRgbaToPremultipliedBgra). On failure `out` is left empty.

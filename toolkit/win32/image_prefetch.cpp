@@ -60,18 +60,15 @@ void CImagePrefetch::LoadAll() {
     for (Slot& slot : m_slots) {
         // Where the scale takes twice-size art and the package has it, the
         // variant is loaded and handed over under its own name.
-        int32_t density = 1;
-        const CUIString twice = UsesTwiceSizeArt(m_scale) ? TwiceSizeName(slot.request.name) : CUIString();
-        if (!twice.IsEmpty() && archive.FindEntry(twice.GetData()) >= 0) {
-            slot.request.name = twice;
-            density = kTwiceSizeDensity;
-        }
+        const PackageArt art = ChoosePackageArt(archive, slot.request.name.GetData(), m_scale);
+        slot.request.name = art.entry;
+        const int32_t density = art.density;
         // Memory that runs out here must not end the process from this
         // thread: the image keeps what was made (its parts are made again
         // at paint where missing), or is loaded by the window itself.
         try {
             slot.status = LoadPackageImageBitmap(archive, slot.request.name.GetData(), slot.request.mask, slot.image);
-            if (slot.status == ImageLoadStatus::Ok && (!m_scale.IsUnity() || density != 1)) MakeParts(slot, density);
+            if (slot.status == ImageLoadStatus::Ok && DrawsFromScaledParts(m_scale, density)) MakeParts(slot, density);
         } catch (const std::bad_alloc&) {
         }
     }

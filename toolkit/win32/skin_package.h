@@ -47,11 +47,3 @@ private:
     const uint8_t* m_archiveBytes = nullptr;
     size_t m_archiveSize = 0;
 };
-
-namespace SkinPackage {
-
-// The open archive of the process record, or null: what the image loader
-// reads package entries through.
-CZipArchive* Archive();
-
-}  // namespace SkinPackage

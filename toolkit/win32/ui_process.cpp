@@ -5,9 +5,3 @@ UIProcessState& UIProcess() {
     static UIProcessState* const state = new UIProcessState;
     return *state;
 }
-
-namespace SkinPackage {
-
-CZipArchive* Archive() { return UIProcess().skin.Archive(); }
-
-}  // namespace SkinPackage
