@@ -3,8 +3,12 @@
 #include <doctest/doctest.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/core/nine_part.h"
+#include "toolkit/core/package_art.h"
+#include "toolkit/core/zip_archive.h"
+#include "tools/pack/zip_writer.h"
 
 namespace {
 
@@ -69,5 +73,35 @@ TEST_CASE("which art a button cell is drawn from at 100%, 125%, 150% and 200%") 
         CHECK(part.source == c.part);
         CHECK(part.size == c.size);
         CHECK(part.item.corner == c.corner);
+    }
+}
+
+TEST_CASE("which picture of a package a name stands for at a scale") {
+    CZipWriter writer;
+    REQUIRE(writer.Add("both.png", std::string("1x"), ZipMethod::Stored));
+    REQUIRE(writer.Add("both@2x.png", std::string("2x"), ZipMethod::Stored));
+    REQUIRE(writer.Add("single.png", std::string("1x"), ZipMethod::Stored));
+    std::vector<uint8_t> bytes;
+    REQUIRE(writer.Finish(bytes));
+    CZipArchive archive;
+    REQUIRE(archive.Open(bytes.data(), bytes.size()));
+    struct Case {
+        const wchar_t* name;
+        int dpi;
+        const wchar_t* entry;
+        int density;
+    };
+    const Case cases[] = {
+        {L"both.png", 96, L"both.png", 1},         {L"both.png", 143, L"both.png", 1},
+        {L"both.png", 144, L"both@2x.png", 2},     {L"BOTH.PNG", 192, L"BOTH@2x.PNG", 2},
+        {L"single.png", 192, L"single.png", 1},    {L"both@2x.png", 192, L"both@2x.png", 1},
+        {L"absent.png", 192, L"absent.png", 1},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.name));
+        CAPTURE(c.dpi);
+        const PackageArt art = ChoosePackageArt(archive, c.name, UIScale(c.dpi));
+        CHECK(art.entry == c.entry);
+        CHECK(art.density == c.density);
     }
 }

@@ -25,15 +25,6 @@
 
 namespace {
 
-class ScaledHost : public CHeadlessHost {
-public:
-    explicit ScaledHost(const UIScale& scale) : m_scale(scale) {}
-    UIScale GetScale() const override { return m_scale; }
-
-private:
-    UIScale m_scale;
-};
-
 bool Inside(const UIRect& inner, const UIRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -92,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const UIRect inside{data[7], data[8], data[7] + data[9] * 2, data[8] + data[10] * 2};
     const UIRect beside{client.right, 0, client.right + 64 + data[11], client.bottom};
 
-    ScaledHost host(scale);
+    CHeadlessHost host(14, scale);
     std::unique_ptr<CControlUI> panel(CDialogBuilder().CreatePart(data + kHeader, size - kHeader, host));
     if (!panel) return 0;
     PlanningRender render(scale, art);

@@ -198,16 +198,6 @@ TEST_CASE("at a display scale the worker also makes the parts the backgrounds dr
 
 namespace {
 
-// A control tree's window at a display scale, with nothing behind it.
-class ScaledHost : public CHeadlessHost {
-public:
-    explicit ScaledHost(const UIScale& scale) : m_scale(scale) {}
-    UIScale GetScale() const override { return m_scale; }
-
-private:
-    UIScale m_scale;
-};
-
 // Every control of a tree, parents first.
 void AllControls(CControlUI* control, std::vector<CControlUI*>& out) {
     out.push_back(control);
@@ -250,7 +240,7 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
 
             std::vector<uint8_t> text;
             REQUIRE(CDialogBuilder::ExtractLayout(*archive, w.layout, text));
-            ScaledHost host(scale);
+            CHeadlessHost host(14, scale);
             std::unique_ptr<CControlUI> root(CDialogBuilder().Create(text.data(), text.size(), &host));
             REQUIRE(root != nullptr);
             const UIRect area{0, 0, scale.Length(w.size.cx), scale.Length(w.size.cy)};

@@ -55,6 +55,18 @@ const wchar_t kGameAddress[] = L"http://127.0.0.1:9/start?client=pc";
 constexpr int kRefreshFromRight = 108 - 13;
 constexpr int kButtonCentreY = 13;
 
+// Hands the shell off to its game window through the login page and waits
+// for the game's stand-in page to have been sent to the game. Null when any
+// step fails.
+HWND GamePage(const StartedShell& shell, HWND* gameWindow) {
+    bool cancelled = false;
+    HWND game = HandOffThroughPage(shell.process, kGameAddress, &cancelled);
+    HWND page = game != nullptr ? WaitStandIn(game) : nullptr;
+    if (page == nullptr || !WaitNavigations(page, 1)) return nullptr;
+    *gameWindow = game;
+    return page;
+}
+
 void PostClick(HWND window, POINT at) {
     const LPARAM where = MAKELPARAM(at.x, at.y);
     ::PostMessageW(window, WM_MOUSEMOVE, 0, where);
@@ -155,12 +167,9 @@ TEST_CASE("重试 tries the login page at once however it is pressed") {
 
 TEST_CASE("the game window's reload button tries the failed game page while the panel shows") {
     StartedShell shell(kUnreachableShell);
-    bool cancelled = false;
-    HWND game = HandOffThroughPage(shell.process, kGameAddress, &cancelled);
-    REQUIRE(game != nullptr);
-    HWND page = WaitStandIn(game);
+    HWND game = nullptr;
+    HWND page = GamePage(shell, &game);
     REQUIRE(page != nullptr);
-    REQUIRE(WaitNavigations(page, 1));
     CHECK(standin::FailNavigation(page, kGameAddress, 503) == standin::Navigation::Cancelled);
     CHECK_FALSE(::IsWindowVisible(page));
 
@@ -203,12 +212,9 @@ TEST_CASE("a try the server redirects elsewhere brings the page back, in the log
     CHECK_FALSE(ShowsPanel(shell.frame));
     CHECK(CallsOf(login).cancelled.empty());
 
-    bool cancelled = false;
-    HWND game = HandOffThroughPage(shell.process, kGameAddress, &cancelled);
-    REQUIRE(game != nullptr);
-    HWND page = WaitStandIn(game);
+    HWND game = nullptr;
+    HWND page = GamePage(shell, &game);
     REQUIRE(page != nullptr);
-    REQUIRE(WaitNavigations(page, 1));
     REQUIRE(standin::FailNavigation(page, kGameAddress, kCannotConnect) == standin::Navigation::Cancelled);
     CHECK_FALSE(::IsWindowVisible(page));
     before = CallsOf(page).navigate2.size();

@@ -11,8 +11,11 @@
 
 class CHeadlessHost : public IControlHost {
 public:
-    explicit CHeadlessHost(int fontHeight = 14) : m_fontHeight(fontHeight) {}
+    // Lengths of the layout are read at `scale`.
+    explicit CHeadlessHost(int fontHeight = 14, const UIScale& scale = UIScale())
+        : m_fontHeight(fontHeight), m_scale(scale) {}
 
+    UIScale GetScale() const override { return m_scale; }
     int GetFontHeight(int) const override { return m_fontHeight; }
     void Invalidate(const UIRect&) override {}
     void NeedUpdate() override {}
@@ -32,5 +35,6 @@ public:
 
 private:
     int m_fontHeight;
+    UIScale m_scale;
     std::map<std::wstring, std::wstring> m_defaults;
 };

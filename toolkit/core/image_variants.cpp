@@ -2,8 +2,6 @@
 
 #include <cwchar>
 
-#include "toolkit/core/zip_archive.h"
-
 namespace {
 
 constexpr wchar_t kPngExtension[] = L".png";
@@ -50,11 +48,3 @@ CUIString SingleSizeName(const wchar_t* name) {
 }
 
 bool UsesTwiceSizeArt(const UIScale& scale) { return scale.Dpi() >= kTwiceSizeFromDpi; }
-
-PackageArt ChoosePackageArt(const CZipArchive& archive, const wchar_t* name, const UIScale& scale) {
-    if (UsesTwiceSizeArt(scale)) {
-        const CUIString twice = TwiceSizeName(name);
-        if (!twice.IsEmpty() && archive.FindEntry(twice.GetData()) >= 0) return PackageArt{twice, kTwiceSizeDensity};
-    }
-    return PackageArt{CUIString(name != nullptr ? name : L""), 1};
-}

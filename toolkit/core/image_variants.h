@@ -10,8 +10,6 @@
 #include "toolkit/core/display_scale.h"
 #include "toolkit/core/ui_string.h"
 
-class CZipArchive;
-
 // Image pixels per design pixel of a twice-size variant.
 constexpr int32_t kTwiceSizeDensity = 2;
 
@@ -27,14 +25,3 @@ CUIString SingleSizeName(const wchar_t* name);
 
 // Whether art is taken from twice-size variants at `scale`: at 150% and more.
 bool UsesTwiceSizeArt(const UIScale& scale);
-
-// The picture a window at `scale` draws where a layout names the package
-// image `name`: the twice-size variant where the scale takes one and the
-// package holds it, else `name` itself; and its image pixels per design
-// pixel. The one choice the window's image cache and its prefetch worker
-// both make, so that what the worker loads is what drawing looks for.
-struct PackageArt {
-    CUIString entry;
-    int32_t density = 1;
-};
-PackageArt ChoosePackageArt(const CZipArchive& archive, const wchar_t* name, const UIScale& scale);

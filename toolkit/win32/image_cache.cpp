@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/core/image_variants.h"
+#include "toolkit/core/package_art.h"
 #include "toolkit/win32/ui_process.h"
 
 namespace {

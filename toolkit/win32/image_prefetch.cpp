@@ -11,6 +11,7 @@
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/image_variants.h"
+#include "toolkit/core/package_art.h"
 #include "toolkit/core/markup.h"
 #include "toolkit/core/nine_part.h"
 #include "toolkit/core/zip_archive.h"
