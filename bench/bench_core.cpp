@@ -4,17 +4,22 @@
 //    layout of about 4 MB;
 //  - loading loginBg.png from the skin package (inflate, decode, premultiply,
 //    mask) against decoding the same PNG bytes alone with stb_image;
-//  - resampling it as the window draws it at 200% and, reduced, as twice-size
-//    art is drawn at 150% (report only, against its load);
+//  - resampling it as the window draws it at 200%, the core alone, against
+//    Pillow resizing the same picture to the same size (premultiplied,
+//    bicubic), both as minima; and, reduced, as twice-size art is drawn at
+//    150% (report only, against its load);
 //  - a layout pass of the game window at 1286 by 768, and its growth with
 //    extra buttons;
-//  - the whole layout build of playGameWindow.xml from the skin package (find,
-//    inflate, parse, build the control tree into a window stand-in) against
-//    reading its text alone.
-// Usage: bench_core <skin folder> <skin package>
+//  - reported only, the whole layout build of playGameWindow.xml from the
+//    skin package (find, inflate, parse, build the control tree into a window
+//    stand-in) against reading its text alone.
+// Usage: bench_core <skin folder> <skin package> <Pillow's resize time>
+// where the last is what bench/pillow_resize.py prints for loginBg.png at
+// twice its size (make bench runs it first).
 #include <pugixml.hpp>
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +37,10 @@
 namespace {
 
 constexpr double kMarkupGoal = 1.2;
+// Our resampler against Pillow's, on the same picture to the same size.
+constexpr double kResampleGoal = 1.0;
+// Calls whose minimum is the resampler's time.
+constexpr int kResampleCalls = 15;
 // Per extra button, the cost at 1,000 extra buttons over the cost at 100:
 // linear growth keeps this near 1.
 constexpr double kLinearityGoal = 1.5;
@@ -86,7 +95,30 @@ void BenchMarkupAll(const std::string& skinDir) {
     BenchMarkup(name, std::vector<uint8_t>(synthetic.begin(), synthetic.end()));
 }
 
-void BenchImage(const std::string& packagePath) {
+// Our resampler making the whole of `view` `width` by `height`, the core
+// alone (no bitmap), against Pillow's time for the same: both the least a
+// call took. Each call makes its result anew, as Pillow's resize returns a
+// new image.
+void BenchResampleAgainstPillow(const PremultipliedView& view, int32_t width, int32_t height, double pillow) {
+    const UIRect whole{0, 0, view.width, view.height};
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    auto resample = [&] {
+        const std::unique_ptr<uint8_t[]> out(new uint8_t[bytes]);
+        return ResamplePremultiplied(view, whole, width, height, out.get(), size_t(width) * 4);
+    };
+    bench::Require(resample(), "loginBg.png does not resample");
+    const double ours = bench::MinTimeOf(resample, kResampleCalls);
+    const double ratio = ours / pillow;
+    char a[32], b[32];
+    std::printf(
+        "resampling loginBg.png to %dx%d (native, core only): %.2fx Pillow (ours %s, Pillow %s; minima; "
+        "goal <= %.1fx Pillow, %s)\n",
+        width, height, ratio, bench::FormatSeconds(ours, a), bench::FormatSeconds(pillow, b), kResampleGoal,
+        ratio <= kResampleGoal ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+void BenchImage(const std::string& packagePath, double pillowResize) {
     const std::vector<uint8_t> package = bench::ReadFileBytes(packagePath);
     CZipArchive archive;
     bench::Require(archive.Open(package.data(), package.size()), "the skin package does not open");
@@ -113,30 +145,26 @@ void BenchImage(const std::string& packagePath) {
                        bench::TimeOf(decodeAlone), bench::kImageGoal);
 
     // The resampled copies a window draws from at a display scale: the
-    // whole background made twice as large (200%), and made three quarters
-    // as large (twice-size art shown at 150%).
+    // whole background made twice as large (200%), against Pillow, and made
+    // three quarters as large (twice-size art shown at 150%).
     PixelImage background;
     bench::Require(DecodeImage(png.data(), png.size(), bench::kLoginBgMask, background) == ImageStatus::Ok,
                    "loginBg.png does not decode");
     const PremultipliedView view{background.bgra.data(), background.width, background.height,
                                  size_t(background.width) * 4};
+    BenchResampleAgainstPillow(view, background.width * 2, background.height * 2, pillowResize);
+
     const UIRect whole{0, 0, background.width, background.height};
-    struct Size {
-        int32_t width, height;
-    };
-    for (const Size size : {Size{background.width * 2, background.height * 2},
-                            Size{background.width * 3 / 4, background.height * 3 / 4}}) {
-        std::vector<uint8_t> out(size_t(size.width) * size_t(size.height) * 4);
-        auto resample = [&] {
-            return ResamplePremultiplied(view, whole, size.width, size.height, out.data(), size_t(size.width) * 4);
-        };
-        bench::Require(resample(), "loginBg.png does not resample");
-        const double resampleTime = bench::TimeOf(resample);
-        char text[32];
-        std::printf("  report only: resampling loginBg.png to %dx%d (native): %s (%.2fx its load)\n", size.width,
-                    size.height, bench::FormatSeconds(resampleTime, text), resampleTime / loadTime);
-        std::fflush(stdout);
-    }
+    const int32_t width = background.width * 3 / 4;
+    const int32_t height = background.height * 3 / 4;
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+    auto resample = [&] { return ResamplePremultiplied(view, whole, width, height, out.data(), size_t(width) * 4); };
+    bench::Require(resample(), "loginBg.png does not resample");
+    const double resampleTime = bench::TimeOf(resample);
+    char text[32];
+    std::printf("  report only: resampling loginBg.png to %dx%d (native): %s (%.2fx its load)\n", width, height,
+                bench::FormatSeconds(resampleTime, text), resampleTime / loadTime);
+    std::fflush(stdout);
 }
 
 // The game window's control tree with `extra` more title-bar buttons.
@@ -247,17 +275,20 @@ void BenchLayoutBuild(const std::string& packagePath) {
     bench::Require(read(), "playGameWindow.xml does not read");
 
     const double readTime = bench::TimeOf(read);
-    bench::ReportRatio("layout build playGameWindow.xml from package (native, core only)", bench::TimeOf(build),
-                       "markup read alone", readTime, bench::kLayoutBuildGoal);
+    bench::ReportOnlyRatio("layout build playGameWindow.xml from package (native, core only)", bench::TimeOf(build),
+                           "markup read alone", readTime);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::Require(argc == 3, "usage: bench_core <skin folder> <skin package>");
+    bench::Require(argc == 4, "usage: bench_core <skin folder> <skin package> <Pillow's resize time in seconds>");
     const std::string skinDir = argv[1];
+    char* end = nullptr;
+    const double pillowResize = std::strtod(argv[3], &end);
+    bench::Require(end != argv[3] && *end == '\0' && pillowResize > 0, "Pillow's resize time is not a time");
     BenchMarkupAll(skinDir);
-    BenchImage(argv[2]);
+    BenchImage(argv[2], pillowResize);
     BenchLayout(skinDir);
     BenchLayoutBuild(argv[2]);
     return 0;

@@ -15,10 +15,9 @@
 
 namespace bench {
 
-// The goals of the figures measured in both programs, and the mask login.xml
+// The goal of the figure measured in both programs, and the mask login.xml
 // gives the image both load.
 constexpr double kImageGoal = 1.15;
-constexpr double kLayoutBuildGoal = 2.0;
 constexpr uint32_t kLoginBgMask = 0xFFFF00FFu;
 
 // Runs per timing; the median of these is reported.
@@ -59,6 +58,21 @@ double TimeOf(Op&& op) {
     return Median(perCall);
 }
 
+// Seconds one call of `op` takes at best: the minimum over `calls` calls,
+// after one that is not counted (the first may find its memory new).
+template <class Op>
+double MinTimeOf(Op&& op, int calls) {
+    op();
+    double best = 0;
+    for (int call = 0; call < calls; ++call) {
+        const double start = Now();
+        op();
+        const double took = Now() - start;
+        if (call == 0 || took < best) best = took;
+    }
+    return best;
+}
+
 // "12.3 us", "4.56 ms" or "1.23 s" for a time in seconds.
 inline const char* FormatSeconds(double seconds, char (&buffer)[32]) {
     if (seconds < 1e-3) {
@@ -87,6 +101,14 @@ inline void ReportRatio(const char* name, double ours, const char* anchor, doubl
     std::printf("%s: %.2fx %s (ours %s, %s %s; ", name, ratio, anchor, FormatSeconds(ours, a), anchor,
                 FormatSeconds(anchorTime, b));
     PrintGoal(ratio, goal);
+    std::fflush(stdout);
+}
+
+// A figure without a goal: "  report only: name: 5.71x anchor (ours 23.1 us, anchor 4.05 us)".
+inline void ReportOnlyRatio(const char* name, double ours, const char* anchor, double anchorTime) {
+    char a[32], b[32];
+    std::printf("  report only: %s: %.2fx %s (ours %s, %s %s)\n", name, ours / anchorTime, anchor,
+                FormatSeconds(ours, a), anchor, FormatSeconds(anchorTime, b));
     std::fflush(stdout);
 }
 

@@ -4,7 +4,7 @@
 set -e
 
 packages="cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev libstb-dev doctest-dev zlib1g-dev \
-clang libclang-rt-14-dev wine wine32:i386 wine64 fonts-wqy-microhei xvfb xauth x11-utils imagemagick osslsigncode openssl libpugixml-dev"
+clang libclang-rt-14-dev wine wine32:i386 wine64 fonts-wqy-microhei xvfb xauth x11-utils imagemagick osslsigncode openssl libpugixml-dev python3-pil"
 
 missing=""
 for p in $packages; do

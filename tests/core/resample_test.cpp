@@ -193,7 +193,8 @@ TEST_CASE("what is refused, writing nothing") {
         {"image stride too small", narrowStride, UIRect{0, 0, 4, 4}, 4, 4, 16},
         {"no pixels", noPixels, UIRect{0, 0, 4, 4}, 4, 4, 16},
         {"too many pixels", good, UIRect{0, 0, 4, 4}, 1 << 13, (1 << 11) + 1, size_t(1) << 15},
-        // Two float rows of a million pixels: 32 MB of working memory.
+        // A row of 32-bit sums and a filtered row of a million pixels:
+        // 24 MB of working memory.
         {"too much working memory", good, UIRect{0, 0, 4, 4}, 1 << 20, 1, size_t(1) << 22},
     };
     std::vector<uint8_t> out(64, 0xAB);
@@ -354,3 +355,132 @@ TEST_CASE("whether a resample is taken is known before its result is made") {
         CHECK(ResampleAccepts(4, 4, c.part, c.w, c.h) == c.taken);
     }
 }
+
+namespace {
+
+// Premultiplied pixels from a fixed sequence: a third of them transparent,
+// a third opaque, the rest half-transparent, each colour up to its alpha;
+// neighbours differ as much as they can, so every tap and the cubic's
+// over- and undershoot count.
+TestImage NoiseImage(int32_t w, int32_t h, uint32_t seed) {
+    TestImage image(w, h);
+    uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t kind = next() % 3;
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : next() % 256;
+            const uint32_t r = next() % (a + 1), g = next() % (a + 1), b = next() % (a + 1);
+            image.Set(x, y, a << 24 | r << 16 | g << 8 | b);
+        }
+    return image;
+}
+
+struct PartSize {
+    const char* label;
+    int32_t imageW, imageH;
+    UIRect part;
+    int32_t w, h;
+};
+
+// Made larger and smaller by the display scales and by odd factors, parts
+// of one pixel, results of one pixel, and widths that leave every tail of
+// the vector loops (one, two and three pixels past a multiple of four).
+const PartSize kPartSizes[] = {
+    {"200%", 24, 18, {0, 0, 24, 18}, 48, 36},
+    {"125%", 24, 18, {0, 0, 24, 18}, 30, 23},
+    {"150% of a part", 24, 18, {3, 2, 20, 17}, 26, 23},
+    {"175%, odd", 13, 11, {0, 0, 13, 11}, 23, 19},
+    {"twice-size art at 150%", 32, 24, {0, 0, 32, 24}, 24, 18},
+    {"halved", 30, 22, {0, 0, 30, 22}, 15, 11},
+    {"a third, odd", 31, 29, {0, 0, 31, 29}, 10, 9},
+    {"a tenth", 60, 50, {0, 0, 60, 50}, 6, 5},
+    {"wider, shorter", 16, 40, {0, 0, 16, 40}, 33, 7},
+    {"one-pixel part made larger", 5, 5, {2, 3, 3, 4}, 7, 6},
+    {"one-pixel-wide part", 9, 12, {4, 0, 5, 12}, 3, 25},
+    {"one-pixel-high part", 12, 9, {0, 4, 12, 5}, 27, 2},
+    {"two pixels to five", 6, 6, {1, 1, 3, 3}, 5, 5},
+    {"three pixels to one", 6, 6, {0, 2, 3, 5}, 1, 1},
+    {"to one pixel", 17, 13, {0, 0, 17, 13}, 1, 1},
+    {"a column of one pixel", 17, 13, {0, 0, 17, 13}, 1, 20},
+    {"width 4n+1", 12, 6, {0, 0, 12, 6}, 21, 9},
+    {"width 4n+2", 12, 6, {0, 0, 12, 6}, 22, 9},
+    {"width 4n+3", 12, 6, {0, 0, 12, 6}, 23, 9},
+    {"a tall part to a few rows", 8, 300, {0, 0, 8, 300}, 9, 4},
+};
+
+}  // namespace
+
+TEST_CASE("the fixed-point result stays within one level of the exact filter, and mostly equals it") {
+    // The exact filter in doubles (ReferenceResample) rounds once; the
+    // resampler rounds its weights to 16 bits and its rows between the
+    // passes to 1/64 of a level, so where the exact value lies within a
+    // few hundredths of a half it may round the other way: by one level,
+    // on fewer than one channel in a hundred.
+    size_t channels = 0;
+    size_t offByOne = 0;
+    for (const PartSize& c : kPartSizes) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        const TestImage in = NoiseImage(c.imageW, c.imageH, uint32_t(c.w * 131 + c.h));
+        const TestImage out = Resample(in, c.part, c.w, c.h);
+        const TestImage expected = ReferenceResample(in, c.part, c.w, c.h);
+        int worst = 0;
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x)
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int off = std::abs(Channel(out.At(x, y), shift) - Channel(expected.At(x, y), shift));
+                    worst = std::max(worst, off);
+                    offByOne += off == 1;
+                    ++channels;
+                }
+        CHECK(worst <= 1);
+    }
+    CAPTURE(offByOne);
+    CAPTURE(channels);
+    CHECK(offByOne * 100 < channels);
+}
+
+#if defined(__SSE2__)
+TEST_CASE("the SSE2 resampler writes the portable one's bytes exactly") {
+    // Both compute the same fixed-point sums; the vector form only takes
+    // them several at a time. Larger images than above, so that the
+    // vector loops and their tails all run, including pixels whose alpha
+    // overshoots and parts reduced far enough to be summed output row by
+    // output row.
+    struct Case {
+        const char* label;
+        int32_t imageW, imageH;
+        UIRect part;
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {"200%", 61, 37, {0, 0, 61, 37}, 122, 74},
+        {"150% of a part", 61, 37, {5, 3, 58, 36}, 79, 50},
+        {"twice-size art at 150% (six taps)", 80, 60, {0, 0, 80, 60}, 60, 45},
+        {"halved (eight taps)", 81, 61, {0, 0, 81, 61}, 40, 30},
+        {"a fifth, summed by output row", 150, 120, {0, 0, 150, 120}, 30, 24},
+        {"one-pixel part", 7, 7, {3, 3, 4, 4}, 13, 9},
+        {"two-pixel-wide part", 7, 40, {2, 0, 4, 40}, 11, 17},
+        {"to one pixel", 33, 21, {0, 0, 33, 21}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        for (int32_t extra = 0; extra < 4; ++extra) {
+            CAPTURE(extra);
+            const TestImage in = NoiseImage(c.imageW, c.imageH, uint32_t(extra * 7919 + c.w));
+            TestImage fast(c.w + extra, c.h, 0xDEADBEEF);
+            TestImage portable(c.w + extra, c.h, 0xDEADBEEF);
+            REQUIRE(
+                ResamplePremultiplied(in.View(), c.part, c.w + extra, c.h, fast.bytes.data(), size_t(c.w + extra) * 4));
+            REQUIRE(ResamplePremultipliedPortable(in.View(), c.part, c.w + extra, c.h, portable.bytes.data(),
+                                                  size_t(c.w + extra) * 4));
+            CHECK(fast.bytes == portable.bytes);
+        }
+    }
+}
+#endif

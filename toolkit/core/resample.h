@@ -3,7 +3,9 @@
 // above 100% is filtered rather than stretched pixel by pixel.
 //
 // The filter is the Catmull-Rom cubic, widened by the reduction factor when
-// an image is made smaller, applied to rows and then to columns. It works on
+// an image is made smaller, applied to rows and then to columns, in fixed
+// point (16-bit weights, 32-bit sums; with SSE2 where the processor has it):
+// a result channel is within one level of the exact filter's. It works on
 // premultiplied pixels, so transparent pixels (all zero) add no colour of
 // their own: the see-through edge of an image gets no dark or light fringe.
 // Pixels outside the part are never read: the part's own edge pixels stand
@@ -32,9 +34,9 @@ constexpr uint64_t kMaxResampledPixels = uint64_t(1) << 24;
 constexpr uint64_t kMaxResampleScratchBytes = uint64_t(16) << 20;
 
 // The working memory resampling the part `source` to `width` by `height`
-// takes besides its result, in bytes: the filters' weights (a few floats
-// per source and result pixel along each axis), one source row and a
-// handful of rows of the result's width, however far the part is reduced.
+// takes besides its result, in bytes: the filters' weights (a few 16-bit
+// numbers per result pixel along each axis) and a handful of rows of the
+// result's width, however far the part is reduced.
 // 0 for a part drawn at its own size (copied), an empty part or a size
 // below 1.
 uint64_t ResampleScratchBytes(const UIRect& source, int32_t width, int32_t height);
@@ -56,3 +58,9 @@ bool ResampleAccepts(int32_t imageWidth, int32_t imageHeight, const UIRect& sour
 // than kMaxResampleScratchBytes or cannot be had (no exception leaves).
 bool ResamplePremultiplied(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
                            uint8_t* out, size_t outStride);
+
+// The same resample computed one channel at a time, without vector
+// instructions: the bytes ResamplePremultiplied writes, to the bit, on every
+// processor. The vector form is checked against it.
+bool ResamplePremultipliedPortable(const PremultipliedView& image, const UIRect& source, int32_t width, int32_t height,
+                                   uint8_t* out, size_t outStride);
