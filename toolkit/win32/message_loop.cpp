@@ -19,10 +19,22 @@ LoopState& State() {
 }
 
 bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
-bool IsPreviewed(UINT msg) { return msg == WM_KEYDOWN || msg == WM_MOUSEWHEEL; }
+bool IsPreviewed(UINT msg) {
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+    case WM_APPCOMMAND: return true;
+    default: return false;
+    }
+}
 
-// The preview of the window a key press or wheel turn is meant for, or of
-// a window that holds it; true when one took the message.
+// The preview of the window a previewed message is meant for, or of a
+// window that holds it; true when one took the message.
 bool Preview(const MSG& msg) {
     if (!IsPreviewed(msg.message) || msg.hwnd == nullptr) return false;
     // A copy: a preview may unregister itself while it runs.
