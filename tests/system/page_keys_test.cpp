@@ -2,7 +2,7 @@
 // real shell, in both windows: key presses come from the input stream
 // (SendInput) to the page, which has the focus; side-button clicks and
 // application commands are posted to the page's window, as the system
-// delivers them. The stand-in browser records what reaches its window and
+// delivers them, and a command is also sent, as another program may. The stand-in browser records what reaches its window and
 // what the control would have done with it (go back, open a window or a
 // dialog, reload); its document is given a focused element outside and
 // inside a text field.
@@ -56,6 +56,12 @@ void ClickSideButton(HWND page, WORD button) {
 
 void PostCommand(HWND page, short command) {
     ::PostMessageW(page, WM_APPCOMMAND, reinterpret_cast<WPARAM>(page), MAKELPARAM(0, command));
+}
+
+void SendCommand(HWND page, short command) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(page, WM_APPCOMMAND, reinterpret_cast<WPARAM>(page), MAKELPARAM(0, command), SMTO_NORMAL,
+                          kInputWaitMs, &result);
 }
 
 // A click into the page: the page takes the focus, as a page does.
@@ -139,8 +145,10 @@ std::vector<Row> Rows() {
         {"the mouse's back button (X1)", [](HWND page) { ClickSideButton(page, XBUTTON1); }, none, none, {}, {}, true},
         {"the mouse's forward button (X2)", [](HWND page) { ClickSideButton(page, XBUTTON2); }, none, none, {}, {},
          true},
-        {"the back command", [](HWND page) { PostCommand(page, APPCOMMAND_BROWSER_BACKWARD); }, none, none, {}, {},
-         true},
+        {"the back command, posted", [](HWND page) { PostCommand(page, APPCOMMAND_BROWSER_BACKWARD); }, none, none,
+         {}, {}, true},
+        {"the forward command, sent", [](HWND page) { SendCommand(page, APPCOMMAND_BROWSER_FORWARD); }, none, none,
+         {}, {}, true},
         {"Ctrl+N", [](HWND) { Press('N', {VK_CONTROL}); }, ctrl, ctrl, {}, {}, true},
         {"Ctrl+O", [](HWND) { Press('O', {VK_CONTROL}); }, ctrl, ctrl, {}, {}, true},
         {"Ctrl+P", [](HWND) { Press('P', {VK_CONTROL}); }, ctrl, ctrl, {}, {}, true},

@@ -30,7 +30,9 @@ protected:
 // mouse's side buttons (WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK) and
 // posted application commands (WM_APPCOMMAND) meant for it or for any
 // window inside it before anything else does, the hosted controls among
-// them: the shortcuts it takes never reach a page.
+// them: the shortcuts it takes never reach a page. It also sees the
+// application commands sent to a window inside it that has had the focus,
+// the system's command for a key such as Browser Back among them.
 class IInputPreview {
 public:
     virtual HWND GetPreviewWindow() const = 0;
