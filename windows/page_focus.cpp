@@ -62,7 +62,8 @@ PageFocus FocusOf(IWebBrowser2* browser) {
             !tag) {
             return PageFocus::Unknown;
         }
-        if (!IsFrame(tag.Get())) return ElementTakesTyping(active.Get(), tag.Get()) ? PageFocus::Typing : PageFocus::NotTyping;
+        if (!IsFrame(tag.Get()))
+            return ElementTakesTyping(active.Get(), tag.Get()) ? PageFocus::Typing : PageFocus::NotTyping;
         document = FrameDocument(active.Get());
     }
     return PageFocus::Unknown;

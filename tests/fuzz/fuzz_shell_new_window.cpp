@@ -1,7 +1,7 @@
 // Feeds arbitrary wide text and flags to the rule for the pages' requests
 // for new windows. Whatever the text, an address that goes to the default
 // browser begins with "http://" or "https://" in some letter case, and holds
-// no space, control character or double quote.
+// no space, control character, double quote or backslash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((flags & kNewWindowUserInitiated) == 0) std::abort();
     if (!StartsWithNoCase(text, "http://") && !StartsWithNoCase(text, "https://")) std::abort();
     for (const wchar_t* c = text.data(); *c != L'\0'; ++c)
-        if (*c <= L' ' || *c == 0x7F || *c == L'"') std::abort();
+        if (*c <= L' ' || *c == 0x7F || *c == L'"' || *c == L'\\') std::abort();
     return 0;
 }

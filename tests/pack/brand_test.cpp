@@ -442,14 +442,16 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
          PackExit::Refused, {"clientName is empty"}},
         {"a documentMode that is not one of the modes",
          [](Inputs& in) {
-             WriteFileText(in.settings, Replace(kSettings, "</microClient>", "\t<documentMode value=\"11\"/>\n</microClient>"));
+             WriteFileText(in.settings,
+                           Replace(kSettings, "</microClient>", "\t<documentMode value=\"11\"/>\n</microClient>"));
          },
          PackExit::Refused,
          {"settings.xml: documentMode is \"11\", which is not one of 7000, 8000, 8888, 9000, 9999, 10000, 10001, "
           "11000 or 11001"}},
         {"a gpuRendering that is neither 1 nor 0",
          [](Inputs& in) {
-             WriteFileText(in.settings, Replace(kSettings, "</microClient>", "\t<gpuRendering value=\"yes\"/>\n</microClient>"));
+             WriteFileText(in.settings,
+                           Replace(kSettings, "</microClient>", "\t<gpuRendering value=\"yes\"/>\n</microClient>"));
          },
          PackExit::Refused, {"settings.xml: gpuRendering is \"yes\", which is not one of 1 or 0"}},
         {"a clientName holding a backslash",

@@ -87,9 +87,12 @@ TEST_CASE("a web address is http or https by its parsed scheme, with a host, and
         {L"http://a/\nb", false},
         {L"http://a/\x7F", false},
         {L"http://a/\x01", false},
+        {L"http://a/b\\", false},
+        {L"http://a/b\\c", false},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.address == nullptr ? std::string("(null)") : std::string(c.address, c.address + std::wcslen(c.address)));
+        CAPTURE(c.address == nullptr ? std::string("(null)")
+                                     : std::string(c.address, c.address + std::wcslen(c.address)));
         CHECK(IsWebAddress(c.address) == c.web);
     }
 }

@@ -66,7 +66,9 @@ struct Calls {
     std::vector<long> sysKeys;             // virtual-key codes of the Alt key presses the page got
     std::vector<long> xButtons;            // side buttons (1, 2) of the button messages the page got
     std::vector<std::wstring> requests;    // what the control would have done, in order
-    long soundsOff = -1;                   // CoInternetIsFeatureEnabled's answer as the browser was made; -1 unrecorded
+    // CoInternetIsFeatureEnabled's answer for the navigation sounds as the
+    // browser was made; -1 when none was recorded.
+    long soundsOff = -1;
 };
 // The recorded calls as the stand-in writes them (standin_protocol.h); false when
 // the command did not arrive.

@@ -49,7 +49,8 @@ long long ValueOf(const wchar_t* feature, const wchar_t* name) {
 }
 
 void DeleteValues(const wchar_t* name) {
-    for (const wchar_t* feature : {kEmulation, kGpu}) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, KeyOf(feature).c_str(), name);
+    for (const wchar_t* feature : {kEmulation, kGpu})
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, KeyOf(feature).c_str(), name);
 }
 
 // The features (subkeys of FeatureControl) that hold a value named `name`.

@@ -2,10 +2,10 @@
 // real shell, in both windows: key presses come from the input stream
 // (SendInput) to the page, which has the focus; side-button clicks and
 // application commands are posted to the page's window, as the system
-// delivers them, and a command is also sent, as another program may. The stand-in browser records what reaches its window and
-// what the control would have done with it (go back, open a window or a
-// dialog, reload); its document is given a focused element outside and
-// inside a text field.
+// delivers them, and a command is also sent, as another program may. The
+// stand-in browser records what reaches its window and what the control
+// would have done with it (go back, open a window or a dialog, reload); its
+// document is given a focused element outside and inside a text field.
 #include <doctest/doctest.h>
 
 #include <windows.h>

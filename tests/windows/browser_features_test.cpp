@@ -31,7 +31,8 @@ public:
 };
 
 void DeleteValues() {
-    for (const wchar_t* feature : kFeatures) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, KeyOf(feature).c_str(), kProgram.c_str());
+    for (const wchar_t* feature : kFeatures)
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, KeyOf(feature).c_str(), kProgram.c_str());
 }
 
 // The DWORD value of the test program's name under `feature`, or -1 when there is none.

@@ -106,7 +106,8 @@ const Focus kFocuses[] = {
 
 void SetFocus(FakeBrowser* browser, const Focus& focus) {
     auto* document = new FakeDocument(L"Page");
-    if (focus.tag != nullptr) document->SetActiveElement(new FakeElement(focus.tag, focus.type, focus.editable, focus.readOnly));
+    if (focus.tag != nullptr)
+        document->SetActiveElement(new FakeElement(focus.tag, focus.type, focus.editable, focus.readOnly));
     browser->SetDocument(document);
 }
 

@@ -17,8 +17,9 @@ bool SameLetters(const wchar_t* text, size_t length, const wchar_t* lower) {
     return true;
 }
 
-// Characters a default browser's command line could split or act on.
-bool IsUnsafeCharacter(wchar_t c) { return c <= L' ' || c == 0x7F || c == L'"'; }
+// Characters a default browser's command line could split or act on: a
+// quote ends the argument, a backslash can escape the quote after it.
+bool IsUnsafeCharacter(wchar_t c) { return c <= L' ' || c == 0x7F || c == L'"' || c == L'\\'; }
 
 }  // namespace
 
@@ -31,7 +32,7 @@ bool IsWebAddress(const wchar_t* address) {
     const wchar_t* rest = address + scheme + 1;
     if (rest[0] != L'/' || rest[1] != L'/') return false;
     const wchar_t host = rest[2];
-    if (host == L'\0' || host == L'/' || host == L'?' || host == L'#' || host == L'\\') return false;
+    if (host == L'\0' || host == L'/' || host == L'?' || host == L'#') return false;
     for (const wchar_t* c = address; *c != L'\0'; ++c)
         if (IsUnsafeCharacter(*c)) return false;
     return true;

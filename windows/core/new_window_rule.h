@@ -28,6 +28,7 @@ NewWindowAction DecideNewWindow(bool handsOff, const wchar_t* address, uint32_t 
 // True when `address` is a web address that may be handed to the default
 // browser: its scheme (before the first ":", letters, digits, "+", "-" and
 // "." after a first letter) is http or https in any letter case, followed by
-// "//" and a host, and it holds no space, control character or double quote,
-// so that no handler's command line can read it as more than one argument.
+// "//" and a host, and it holds no space, control character, double quote or
+// backslash, so that no handler's command line can read it as more than one
+// argument.
 bool IsWebAddress(const wchar_t* address);
