@@ -8,6 +8,7 @@
 #include "toolkit/win32/paint_manager.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/system_scale.h"
+#include "windows/browser_features.h"
 #include "windows/login_window.h"
 #include "windows/shell_window.h"
 
@@ -45,6 +46,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // The login background decodes on a worker while the window is made.
     login->PrefetchLayoutImages();
+    // Before the login page frame makes the first browser.
+    PrepareBrowserFeatures(*GetClientConfig());
     if (login->Create(nullptr, kLoginWindowTitle, kLoginWindowStyle, 0, 0, 0, 0, 0, nullptr) == nullptr) {
         // The window did not survive its creation (closed from outside while
         // a box of its creation was open, for one): its object may be gone,

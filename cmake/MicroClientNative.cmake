@@ -33,7 +33,7 @@ target_link_options(resample_portable_tests PRIVATE ${MC_SANITIZE})
 
 # Fuzz targets link a copy of the core built with coverage instrumentation;
 # those named fuzz_pack_* also link mc-pack's library, built the same way in
-# tools/pack.
+# tools/pack, and those named fuzz_shell_* build the shell's own core in.
 add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
@@ -56,6 +56,9 @@ foreach(source IN LISTS MC_FUZZ_SOURCES)
     add_executable(${name} ${source})
     if(module MATCHES "^pack_")
         target_link_libraries(${name} PRIVATE mc_pack_lib_fuzz)
+    endif()
+    if(module MATCHES "^shell_")
+        target_sources(${name} PRIVATE ${MC_SHELL_CORE_SOURCES})
     endif()
     target_link_libraries(${name} PRIVATE mc_core_fuzz)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -65,7 +65,7 @@ target_link_libraries(mc_shell_core PUBLIC mc_core)
 
 file(GLOB MC_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/windows/*.cpp)
 add_library(mc_windows STATIC ${MC_WINDOWS_SOURCES})
-target_link_libraries(mc_windows PUBLIC mc_toolkit mc_shell_core)
+target_link_libraries(mc_windows PUBLIC mc_toolkit mc_shell_core urlmon advapi32)
 
 # Everything a program needs to run on a bare Windows: no C++ runtime DLLs.
 set(MC_STATIC_LINK -static -static-libgcc -static-libstdc++)

@@ -5,6 +5,10 @@
 
 #include "toolkit/core/int_list.h"
 
+const wchar_t* const kDocumentModes[] = {L"7000",  L"8000",  L"8888",  L"9000",  L"9999",
+                                         L"10000", L"10001", L"11000", L"11001", nullptr};
+const wchar_t* const kGpuRenderingValues[] = {L"1", L"0", nullptr};
+
 const CMicroClientConfig::Setting CMicroClientConfig::kSettingRows[] = {
     {L"loginURL", SettingKind::Text, L"", &CMicroClientConfig::loginURL, nullptr, nullptr},
     {L"playGamekeyWord", SettingKind::Text, L"", &CMicroClientConfig::playGamekeyWord, nullptr, nullptr},
@@ -13,6 +17,9 @@ const CMicroClientConfig::Setting CMicroClientConfig::kSettingRows[] = {
     {L"miniRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::miniRect, nullptr},
     {L"loginWebRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::loginWebRect, nullptr},
     {L"loginFrameSize", SettingKind::Size, L"0,0", nullptr, nullptr, &CMicroClientConfig::loginFrameSize},
+    {L"documentMode", SettingKind::Choice, L"", &CMicroClientConfig::documentMode, nullptr, nullptr, kDocumentModes},
+    {L"gpuRendering", SettingKind::Choice, L"", &CMicroClientConfig::gpuRendering, nullptr, nullptr,
+     kGpuRenderingValues},
 };
 
 const CMicroClientConfig::SettingList CMicroClientConfig::kSettings = {std::begin(kSettingRows),
@@ -30,6 +37,13 @@ const CMicroClientConfig::Setting* CMicroClientConfig::FindSetting(const wchar_t
     return nullptr;
 }
 
+bool CMicroClientConfig::Setting::IsChoice(const wchar_t* value) const {
+    if (choices == nullptr || value == nullptr) return false;
+    for (const wchar_t* const* choice = choices; *choice != nullptr; ++choice)
+        if (std::wcscmp(*choice, value) == 0) return true;
+    return false;
+}
+
 CMicroClientConfig::CMicroClientConfig() {
     for (const Setting& setting : kSettings) Store(setting, setting.byDefault);
 }
@@ -39,13 +53,15 @@ void CMicroClientConfig::Store(const Setting& setting, const wchar_t* value) {
     case SettingKind::Text: this->*setting.text = value; break;
     case SettingKind::Rectangle: this->*setting.rect = ParseRect(value); break;
     case SettingKind::Size: this->*setting.size = ParseSize(value); break;
+    case SettingKind::Choice: this->*setting.text = setting.IsChoice(value) ? value : L""; break;
     }
 }
 
 void CMicroClientConfig::ScaleGeometry(const UIScale& scale) {
     for (const Setting& setting : kSettings) {
         switch (setting.kind) {
-        case SettingKind::Text: break;
+        case SettingKind::Text:
+        case SettingKind::Choice: break;
         case SettingKind::Rectangle: this->*setting.rect = scale.Rect(this->*setting.rect); break;
         case SettingKind::Size: this->*setting.size = scale.Size(this->*setting.size); break;
         }

@@ -19,13 +19,16 @@ enum class SettingKind {
     Text,        // the value as written
     Rectangle,   // four numbers: left, top, right, bottom
     Size,        // two numbers: width, height
+    Choice,      // one of the row's choices, as written; optional: the shell
+                 // does something of its own only where the text gives one
 };
 
 class CMicroClientConfig {
 public:
     // One setting: its key in the settings text, the kind of its value, the
     // value the record holds until the text gives one, and the record's
-    // field that holds it (of the member for its kind; the others are null).
+    // field that holds it (of the member for its kind; the others are null;
+    // a choice is held as text).
     struct Setting {
         const wchar_t* key;
         SettingKind kind;
@@ -33,6 +36,14 @@ public:
         CUIString CMicroClientConfig::*text;
         UIRect CMicroClientConfig::*rect;
         UISize CMicroClientConfig::*size;
+        // A choice's values, ended by null. A value that is none of them
+        // leaves the choice unset (empty), as if it were not written.
+        const wchar_t* const* choices = nullptr;
+
+        // True when the shell misses nothing without it: a choice.
+        bool IsOptional() const { return kind == SettingKind::Choice; }
+        // True when `value` is one of a choice's values (compared exactly).
+        bool IsChoice(const wchar_t* value) const;
     };
     // The rows of the settings table, walked as a range.
     struct SettingList {
@@ -57,6 +68,11 @@ public:
     const UIRect& GetCloseRect() const { return closeRect; }
     const CUIString& GetPlayGamekeyWord() const { return playGamekeyWord; }
     const CUIString& GetClientName() const { return clientName; }
+    // The WebBrowser control's document mode for this program (one of
+    // kDocumentModes) and whether it draws with the GPU ("1" or "0"); empty
+    // when the settings do not choose, and the shell leaves it to Windows.
+    const CUIString& GetDocumentMode() const { return documentMode; }
+    const CUIString& GetGpuRendering() const { return gpuRendering; }
 
     // Stores one setting by its key; unknown keys are ignored. A key given
     // twice is stored twice, so the last one wins.
@@ -80,7 +96,13 @@ private:
     UIRect miniRect;
     UIRect loginWebRect;
     UISize loginFrameSize;
+    CUIString documentMode;
+    CUIString gpuRendering;
 };
+
+// The values of the choices documentMode and gpuRendering, ended by null.
+extern const wchar_t* const kDocumentModes[];
+extern const wchar_t* const kGpuRenderingValues[];
 
 // The single settings record of the process; never null.
 CMicroClientConfig* GetClientConfig();

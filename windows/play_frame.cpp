@@ -1,7 +1,6 @@
 #include "windows/play_frame.h"
 
 #include <mshtml.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <utility>
@@ -14,6 +13,8 @@
 #include "toolkit/win32/web_browser.h"
 #include "windows/exit_confirmation.h"
 #include "windows/login_window.h"
+#include "windows/page_keys.h"
+#include "windows/shell_open.h"
 #include "windows/shell_window.h"
 
 namespace {
@@ -60,8 +61,8 @@ void CMircroClientPlayFrame::InitWindow() {
     if (m_pWebBrowser != nullptr) {
         m_pWebBrowser->SetHomePage(m_sGameUrl);
         if (!m_pWebBrowser->IsVisible()) m_pWebBrowser->SetVisible(true);
-        // The browser's events reach this window through the error panel.
-        m_errorPanel.Attach(m_hWnd, m_pm, m_pWebBrowser, *this);
+        // The browser's events reach this window through the error panel and the new-window stage.
+        m_errorPanel.Attach(m_hWnd, m_pm, m_pWebBrowser, m_newWindows.Before(*this));
     }
     UIMessageLoop::AddInputPreview(this);
     m_pMaxBtn = m_pm.FindControl(L"maxbtn");
@@ -100,12 +101,16 @@ void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
     } else if (name == L"closebtn") {
         ConfirmExit();
     } else if (name == L"refreshbtn") {
-        // The page the browser has is not the one that failed: try that one.
-        if (m_errorPanel.IsShown()) {
-            m_errorPanel.RetryNow();
-        } else if (m_pWebBrowser != nullptr) {
-            m_pWebBrowser->Refresh2(kRefreshCompletely);
-        }
+        Reload();
+    }
+}
+
+void CMircroClientPlayFrame::Reload() {
+    // The page the browser has is not the one that failed: try that one.
+    if (m_errorPanel.IsShown()) {
+        m_errorPanel.RetryNow();
+    } else if (m_pWebBrowser != nullptr) {
+        m_pWebBrowser->Refresh2(kRefreshCompletely);
     }
 }
 
@@ -113,7 +118,7 @@ void CMircroClientPlayFrame::OpenCustomerService() {
     // The block is read afresh at every press: a new address on disk takes effect at once.
     CUIString address;
     if (!ReadLaunchField(kCustomerServiceField, address)) return;
-    ::ShellExecuteW(nullptr, L"open", address.GetData(), nullptr, nullptr, SW_SHOW);
+    OpenWithShell(address.GetData());
 }
 
 LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -146,7 +151,13 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
 bool CMircroClientPlayFrame::PreviewInput(const MSG& msg) {
     const PlayerZoom::Input input = m_zoom.Take(msg);
     if (input == PlayerZoom::Input::Changed && m_pWebBrowser != nullptr) m_pWebBrowser->SetPageZoom(m_zoom.Percent());
-    return input != PlayerZoom::Input::Other;
+    if (input != PlayerZoom::Input::Other) return true;
+    switch (PageKeys::Take(msg, m_pWebBrowser)) {
+    case PageKeys::Input::Other: return false;
+    case PageKeys::Input::Dropped: return true;
+    case PageKeys::Input::Reload: Reload(); return true;
+    }
+    return false;
 }
 
 void CMircroClientPlayFrame::ShowIfHidden() {

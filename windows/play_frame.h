@@ -3,7 +3,8 @@
 // notification-area icon. Every way of closing it asks first; a confirmed
 // exit closes the hidden login window, which ends the program. The player
 // zooms the game page with Ctrl and the wheel or the zoom keys, which the
-// window takes before the page sees them.
+// window takes before the page sees them, as it takes the keys that would
+// move the page's history; F5 and Ctrl+R reload like "refreshbtn".
 #pragma once
 
 #include "skin/layout_names.h"
@@ -12,6 +13,7 @@
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
 #include "windows/navigate_error_panel.h"
+#include "windows/new_window_stage.h"
 #include "windows/player_zoom.h"
 #include "windows/shell_window.h"
 #include "windows/tray_icon.h"
@@ -58,10 +60,13 @@ public:
     const CNavigateErrorPanel& GetErrorPanel() const { return m_errorPanel; }
 
 private:
-    // IInputPreview: the zoom gestures meant for this window or its page.
+    // IInputPreview: the zoom gestures and the page keys meant for this
+    // window or its page.
     HWND GetPreviewWindow() const override { return m_hWnd; }
     bool PreviewInput(const MSG& msg) override;
 
+    // "refreshbtn", F5 and Ctrl+R.
+    void Reload();
     void ShowIfHidden();
     void OpenTrayMenu();
     void OpenCustomerService();
@@ -76,6 +81,7 @@ private:
     CControlUI* m_pRestoreBtn = nullptr;
     CUIString m_sGameUrl;
     CNavigateErrorPanel m_errorPanel;
+    CNewWindowStage m_newWindows;
     // Set by the first "Yes", so that a second open confirmation answered
     // "Yes" does not act again.
     bool m_exitConfirmed = false;

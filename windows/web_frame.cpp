@@ -4,6 +4,7 @@
 #include "config/launch_block.h"
 #include "toolkit/win32/web_browser.h"
 #include "windows/login_window.h"
+#include "windows/page_keys.h"
 #include "windows/play_frame.h"
 #include "windows/shell_window.h"
 
@@ -20,6 +21,7 @@ CUIString GameAddressFrom(const CUIString& address) {
 }
 
 CMircroClientWebFrame::~CMircroClientWebFrame() {
+    UIMessageLoop::RemoveInputPreview(this);
     if (m_pPlayFrame != nullptr && ::IsWindow(m_pPlayFrame->GetHWND())) ::DestroyWindow(m_pPlayFrame->GetHWND());
 }
 
@@ -52,9 +54,16 @@ void CMircroClientWebFrame::InitWindow() {
     CUIString loginPage;
     if (!ReadLaunchField(kLoginPageField, loginPage)) return;
     browser->SetHomePage(loginPage);
-    // The browser's events reach this window through the error panel.
-    m_errorPanel.Attach(m_hWnd, m_pm, browser, *this);
+    m_pWebBrowser = browser;
+    // The browser's events reach this window through the error panel and the new-window stage.
+    m_errorPanel.Attach(m_hWnd, m_pm, browser, m_newWindows.Before(*this));
     if (!browser->IsVisible()) browser->SetVisible(true);
+    UIMessageLoop::AddInputPreview(this);
+}
+
+bool CMircroClientWebFrame::PreviewInput(const MSG& msg) {
+    // F5 and Ctrl+R are left to the browser, which reloads the login page.
+    return PageKeys::Take(msg, m_pWebBrowser) == PageKeys::Input::Dropped;
 }
 
 LRESULT CMircroClientWebFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -83,9 +92,16 @@ BOOL CMircroClientWebFrame::UpdatePosition(int x, int y, int right, int bottom) 
 void CMircroClientWebFrame::BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
                                             VARIANT_BOOL* cancel) {
     const CUIString address = EventAddress(url);
-    if (address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) < 0) return;
+    if (!OpensGame(address)) return;
     if (cancel != nullptr) *cancel = VARIANT_TRUE;
+    HandOff(address);
+}
 
+bool CMircroClientWebFrame::OpensGame(const CUIString& address) const {
+    return address.Find(GetClientConfig()->GetPlayGamekeyWord().GetData()) >= 0;
+}
+
+void CMircroClientWebFrame::HandOff(const CUIString& address) {
     if (m_pPlayFrame == nullptr) {
         m_pPlayFrame = new CMircroClientPlayFrame();
         m_pPlayFrame->SetGameUrl(GameAddressFrom(address));

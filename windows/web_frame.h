@@ -1,20 +1,28 @@
 // The login page frame: a borderless pop-up owned by the login window that
 // shows the operator's login page over the login window's web area, and the
 // hand-off point to the game: the first navigation whose address holds the
-// settings keyword is cancelled and opens the game window instead.
+// settings keyword (or request for a new window at such an address) is
+// cancelled and opens the game window instead. The keys that would move the
+// page's history it takes before the page sees them.
 #pragma once
 
 #include "skin/layout_names.h"
+#include "toolkit/win32/message_loop.h"
 #include "toolkit/win32/web_browser_event_handler.h"
 #include "toolkit/win32/window_impl_base.h"
 #include "windows/navigate_error_panel.h"
+#include "windows/new_window_stage.h"
 #include "windows/shell_window.h"
 
 class CMircroClientPlayFrame;
+class CWebBrowserUI;
 
 // "Mircro" is the spelling the shell's design gives this class and the game
 // window's; it is kept on purpose.
-class CMircroClientWebFrame : public WindowImplBase, public CWebBrowserEventHandler {
+class CMircroClientWebFrame : public WindowImplBase,
+                              public CWebBrowserEventHandler,
+                              private IGameHandOff,
+                              private IInputPreview {
 public:
     CMircroClientWebFrame() = default;
 
@@ -34,7 +42,8 @@ public:
 
     // The hand-off. The browser's events come through the error panel, which
     // shows a login page that cannot be reached (until the hand-off) and
-    // keeps its own tries of that page to itself.
+    // keeps its own tries of that page to itself, and the new-window stage,
+    // which hands off a request for a new window at the game's address.
     void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override;
 
@@ -47,12 +56,21 @@ public:
     const CNavigateErrorPanel& GetErrorPanel() const { return m_errorPanel; }
 
 private:
+    // IGameHandOff: an address holding the settings keyword opens the game.
+    bool OpensGame(const CUIString& address) const override;
+    void HandOff(const CUIString& address) override;
+    // IInputPreview: the keys that would move the login page's history.
+    HWND GetPreviewWindow() const override { return m_hWnd; }
+    bool PreviewInput(const MSG& msg) override;
+
     CMircroClientPlayFrame* m_pPlayFrame = nullptr;
+    CWebBrowserUI* m_pWebBrowser = nullptr;
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;
     int m_nHeight = 0;
     int m_nWidth = 0;
     CNavigateErrorPanel m_errorPanel;
+    CNewWindowStage m_newWindows{this};
 };
 
 // The address the game window opens for a matching navigation: any text

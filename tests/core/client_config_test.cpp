@@ -45,6 +45,42 @@ TEST_CASE("the shipped settings text") {
     CHECK(c.GetCloseRect() == UIRect{1075, 224, 1090, 239});
     CHECK(c.GetPlayGamekeyWord() == L"client=pc");
     CHECK(c.GetClientName() == L"Vantrel");
+    // Pages in the current document mode; GPU rendering is left to the operator.
+    CHECK(c.GetDocumentMode() == L"11001");
+    CHECK(c.GetGpuRendering().IsEmpty());
+}
+
+TEST_CASE("documentMode and gpuRendering take one of their values, exactly as written, or stay unset") {
+    struct Case {
+        const char* children;
+        const wchar_t* documentMode;
+        const wchar_t* gpuRendering;
+    };
+    const Case cases[] = {
+        {"", L"", L""},
+        {"<documentMode value=\"11001\"/><gpuRendering value=\"1\"/>", L"11001", L"1"},
+        {"<documentMode value=\"7000\"/><gpuRendering value=\"0\"/>", L"7000", L"0"},
+        {"<documentMode value=\"8888\"/>", L"8888", L""},
+        {"<documentMode value=\"9999\"/>", L"9999", L""},
+        {"<documentMode value=\"10001\"/>", L"10001", L""},
+        {"<documentMode value=\"11000\"/>", L"11000", L""},
+        // Anything else is ignored, as if it were not written.
+        {"<documentMode value=\"11\"/><gpuRendering value=\"true\"/>", L"", L""},
+        {"<documentMode value=\" 9000\"/><gpuRendering value=\"1 \"/>", L"", L""},
+        {"<documentMode value=\"0x2AF9\"/><gpuRendering value=\"01\"/>", L"", L""},
+        {"<documentMode value=\"\"/><gpuRendering value=\"\"/>", L"", L""},
+        {"<DocumentMode value=\"9000\"/><gpuRendering Value=\"1\"/>", L"", L""},
+        // The last one wins, an ignored one too.
+        {"<documentMode value=\"9000\"/><documentMode value=\"10000\"/>", L"10000", L""},
+        {"<gpuRendering value=\"1\"/><gpuRendering value=\"yes\"/>", L"", L""},
+    };
+    for (const Case& c : cases) {
+        const std::string children = c.children;
+        CAPTURE(children);
+        const CMicroClientConfig record = ReadSettings(Settings(children));
+        CHECK(record.GetDocumentMode() == c.documentMode);
+        CHECK(record.GetGpuRendering() == c.gpuRendering);
+    }
 }
 
 TEST_CASE("which elements set a value") {
@@ -143,6 +179,15 @@ TEST_CASE("every row of the settings table has a key, found again by it, and exa
         REQUIRE(setting.byDefault != nullptr);
         const int fields = (setting.text != nullptr) + (setting.rect != nullptr) + (setting.size != nullptr);
         CHECK(fields == 1);
+        // A choice is held as text, lists its values, and starts unset.
+        CHECK((setting.choices != nullptr) == (setting.kind == SettingKind::Choice));
+        CHECK(setting.IsOptional() == (setting.kind == SettingKind::Choice));
+        if (setting.kind != SettingKind::Choice) continue;
+        CHECK(setting.text != nullptr);
+        REQUIRE(setting.choices[0] != nullptr);
+        CHECK_FALSE(setting.IsChoice(setting.byDefault));
+        for (const wchar_t* const* choice = setting.choices; *choice != nullptr; ++choice)
+            CHECK(setting.IsChoice(*choice));
     }
     CHECK(CMicroClientConfig::FindSetting(L"nosuchSetting") == nullptr);
 }

@@ -251,6 +251,33 @@ TEST_CASE("settings keys the shell does not know or does not find are warnings w
     CHECK(run.err.find("loginURL is not set; the shell uses empty") != std::string::npos);
 }
 
+TEST_CASE("documentMode and gpuRendering are optional: without them no warning, with them show prints them") {
+    struct Case {
+        const char* name;
+        std::string extra;                 // elements added to the settings
+        std::vector<std::string> shown;    // lines of show's output
+    };
+    const Case cases[] = {
+        {"neither", "",
+         {"  documentMode: not set (left as Windows has it)\n", "  gpuRendering: not set (left as Windows has it)\n"}},
+        {"both", "\t<documentMode value=\"11001\"/>\n\t<gpuRendering value=\"0\"/>\n",
+         {"  documentMode: 11001\n", "  gpuRendering: 0\n"}},
+        {"the document mode alone", "\t<documentMode value=\"7000\"/>\n",
+         {"  documentMode: 7000\n", "  gpuRendering: not set (left as Windows has it)\n"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        Inputs in;
+        REQUIRE(WriteFileText(in.settings, Replace(kSettings, "</microClient>", c.extra + "</microClient>")));
+        const Run run = Pack(in.Everything());
+        CHECK(run.exit == PackExit::Ok);
+        CHECK(run.err.empty());
+        const Run show = Pack({"show", in.output});
+        CHECK(show.exit == PackExit::Ok);
+        for (const std::string& line : c.shown) CHECK(show.out.find(line) != std::string::npos);
+    }
+}
+
 TEST_CASE("what is odd but not wrong gets a warning, and the shell is branded all the same") {
     struct Case {
         const char* name;
@@ -413,6 +440,20 @@ TEST_CASE("what would give players a broken shell is refused with the file and w
         {"an empty clientName",
          [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "Other Game", "")); },
          PackExit::Refused, {"clientName is empty"}},
+        {"a documentMode that is not one of the modes",
+         [](Inputs& in) {
+             WriteFileText(in.settings,
+                           Replace(kSettings, "</microClient>", "\t<documentMode value=\"11\"/>\n</microClient>"));
+         },
+         PackExit::Refused,
+         {"settings.xml: documentMode is \"11\", which is not one of 7000, 8000, 8888, 9000, 9999, 10000, 10001, "
+          "11000 or 11001"}},
+        {"a gpuRendering that is neither 1 nor 0",
+         [](Inputs& in) {
+             WriteFileText(in.settings,
+                           Replace(kSettings, "</microClient>", "\t<gpuRendering value=\"yes\"/>\n</microClient>"));
+         },
+         PackExit::Refused, {"settings.xml: gpuRendering is \"yes\", which is not one of 1 or 0"}},
         {"a clientName holding a backslash",
          [](Inputs& in) { WriteFileText(in.settings, Replace(kSettings, "Other Game", "Other\\Game")); },
          PackExit::Refused, {"backslash"}},

@@ -18,7 +18,8 @@ using Setting = CMicroClientConfig::Setting;
 bool HoldsDefault(const CMicroClientConfig& record, const Setting& setting) {
     const CMicroClientConfig fresh;
     switch (setting.kind) {
-    case SettingKind::Text: return record.*setting.text == fresh.*setting.text;
+    case SettingKind::Text:
+    case SettingKind::Choice: return record.*setting.text == fresh.*setting.text;
     case SettingKind::Rectangle: return record.*setting.rect == fresh.*setting.rect;
     case SettingKind::Size: return record.*setting.size == fresh.*setting.size;
     }
@@ -69,6 +70,17 @@ TEST_CASE("the settings check and the shell's reader agree on every text of a ta
         "<microClient><clientName value=\"A\"/><miniRect value=\"1,2,3,4,5\"/></microClient>",
         "<microClient><clientName value=\"A\"/><miniRect value=\" 1, 2, 3, 4\"/></microClient>",
         "<microClient><clientName value=\"A\"/><loginWebRect value=\"99999999999,0,1,1\"/></microClient>",
+        // The optional choices: given, given with a value that is none of
+        // them, given twice.
+        "<microClient><clientName value=\"A\"/><documentMode value=\"11001\"/><gpuRendering value=\"0\"/>"
+        "</microClient>",
+        "<microClient><clientName value=\"A\"/><documentMode value=\"11\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><gpuRendering value=\"true\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><documentMode value=\" 9000\"/></microClient>",
+        "<microClient><clientName value=\"A\"/><gpuRendering value=\"1\"/><gpuRendering value=\"2\"/>"
+        "</microClient>",
+        "<microClient><clientName value=\"A\"/><documentMode value=\"7\"/><documentMode value=\"8888\"/>"
+        "</microClient>",
     };
     for (const char* text : texts) {
         const std::string settings = text;
@@ -83,11 +95,15 @@ TEST_CASE("the settings check and the shell's reader agree on every text of a ta
         for (const Setting& setting : CMicroClientConfig::kSettings) {
             const std::string key = Narrow(setting.key);
             CAPTURE(key);
-            // Every text of the table gives its settings values other than the defaults.
-            CHECK(Warns(check, key + " is not set") == HoldsDefault(record, setting));
+            // Every text of the table gives its settings values other than
+            // the defaults; an optional one is missed by no warning.
+            CHECK(Warns(check, key + " is not set") == (HoldsDefault(record, setting) && !setting.IsOptional()));
             const bool refused = !check.ok && check.why.find(": " + key + " is ") != std::string::npos;
-            if (refused && setting.kind != SettingKind::Text)
+            if (refused && (setting.kind == SettingKind::Rectangle || setting.kind == SettingKind::Size))
                 CHECK(check.why.find("which the shell reads as " + NumbersText(record, setting)) != std::string::npos);
+            // A choice is refused exactly where the shell ignores the value it was given last.
+            if (setting.kind == SettingKind::Choice)
+                CHECK(refused == (HoldsDefault(record, setting) && settings.find("<" + key) != std::string::npos));
         }
         CHECK((check.why.find("clientName is empty") != std::string::npos) == record.GetClientName().IsEmpty());
     }

@@ -11,7 +11,16 @@
 // last asked for (its text drawn at that zoom) and the body's scrolling, so
 // that a screenshot shows which page the stand-in is on and how the shell
 // asked it to render. Like a page, it takes the focus when clicked.
+//
+// It also answers the keys and buttons that reach it as the control would
+// (kStandInReadCalls lists what it would have done): Backspace outside a
+// text field and Alt+Left, the Browser Back key, the mouse's back button or
+// the back command go back; Ctrl+N asks for a new window, Ctrl+P for the
+// print dialog, Ctrl+O and Ctrl+L for the open dialog; F5 and Ctrl+R reload.
+// At its creation it records whether the process has the control's
+// navigation sounds turned off.
 #include <windows.h>
+#include <urlmon.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -44,6 +53,43 @@ bool ParseNavigateError(const std::wstring& text, LONG& status, std::wstring& fr
     return !frame.empty();
 }
 
+// "FLAGS ADDRESS" of kStandInNewWindow.
+bool ParseNewWindow(const std::wstring& text, DWORD& flags, std::wstring& address) {
+    const size_t space = text.find(L' ');
+    if (space == std::wstring::npos) return false;
+    flags = static_cast<DWORD>(std::wcstoul(text.substr(0, space).c_str(), nullptr, 0));
+    address = text.substr(space + 1);
+    return true;
+}
+
+// "TAG [type=TYPE] [editable] [readonly]" of kStandInFocus; null for "".
+FakeElement* ParseFocus(const std::wstring& text) {
+    std::vector<std::wstring> words;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L' ', start);
+        if (end == std::wstring::npos) end = text.size();
+        if (end > start) words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (words.empty()) return nullptr;
+    std::wstring type;
+    bool editable = false, readOnly = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i].compare(0, 5, L"type=") == 0) type = words[i].substr(5);
+        editable = editable || words[i] == L"editable";
+        readOnly = readOnly || words[i] == L"readonly";
+    }
+    return new FakeElement(words[0], type, editable, readOnly);
+}
+
+bool IsKeyDown(int key) { return ::GetKeyState(key) < 0; }
+
+std::wstring Hex(unsigned long value) {
+    wchar_t text[16] = {};
+    std::swprintf(text, 16, L"0x%08lX", value);
+    return text;
+}
+
 std::wstring Argument(const COPYDATASTRUCT& data) {
     if (data.lpData == nullptr) return std::wstring();
     return std::wstring(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
@@ -51,6 +97,10 @@ std::wstring Argument(const COPYDATASTRUCT& data) {
 
 class ScriptedBrowser : public FakeBrowser {
 public:
+    // What the process answers about the navigation sounds as the browser is made.
+    ScriptedBrowser()
+        : m_soundsOff(::CoInternetIsFeatureEnabled(FEATURE_DISABLE_NAVIGATION_SOUNDS, GET_FEATURE_FROM_PROCESS)) {}
+
     static bool RegisterWindowClass();
 
     // Recorded as the fake does; the window shows the zoom asked for at once,
@@ -80,11 +130,26 @@ private:
     std::wstring BodyScroll() const;
     std::wstring BodyOverflow() const;
 
+    // The control's answers to a key press, an Alt key press and an
+    // application command that reached the page's window.
+    void OnKey(WPARAM key);
+    void OnSysKey(WPARAM key);
+    void OnAppCommand(int command);
+    // True when Backspace would delete rather than go back.
+    bool FocusTakesTyping() const;
+
     std::wstring m_title;
-    // What reached the page's window: key presses (virtual-key codes) and
-    // wheel turns (deltas), in order.
+    HRESULT m_soundsOff;
+    // What reached the page's window: key presses (virtual-key codes),
+    // wheel turns (deltas), Alt key presses and side-button messages
+    // (XBUTTON1, XBUTTON2), in order.
     std::vector<WPARAM> m_keys;
     std::vector<short> m_wheelTurns;
+    std::vector<WPARAM> m_sysKeys;
+    std::vector<WORD> m_xButtons;
+    // What the control would have done, in order: "back", "forward",
+    // "new-window", "print", "open", "reload".
+    std::vector<std::wstring> m_requests;
 };
 
 bool ScriptedBrowser::RegisterWindowClass() {
@@ -116,7 +181,22 @@ LRESULT CALLBACK ScriptedBrowser::WindowProc(HWND window, UINT msg, WPARAM wPara
             case WM_ERASEBKGND: return 1;
             case WM_PAINT: browser->Paint(window); return 0;
             case WM_LBUTTONDOWN: ::SetFocus(window); return 0;
-            case WM_KEYDOWN: browser->m_keys.push_back(wParam); return 0;
+            case WM_KEYDOWN:
+                browser->m_keys.push_back(wParam);
+                browser->OnKey(wParam);
+                return 0;
+            case WM_SYSKEYDOWN:
+                browser->m_sysKeys.push_back(wParam);
+                browser->OnSysKey(wParam);
+                break;   // the system's own handling follows (Alt+F4 and the menu key)
+            case WM_XBUTTONDOWN:
+            case WM_XBUTTONUP:
+            case WM_XBUTTONDBLCLK:
+                browser->m_xButtons.push_back(GET_XBUTTON_WPARAM(wParam));
+                break;   // the system makes the button's WM_APPCOMMAND of a release
+            case WM_APPCOMMAND:
+                browser->OnAppCommand(GET_APPCOMMAND_LPARAM(lParam));
+                return TRUE;
             case WM_MOUSEWHEEL:
                 browser->m_wheelTurns.push_back(GET_WHEEL_DELTA_WPARAM(wParam));
                 ::InvalidateRect(window, nullptr, FALSE);
@@ -125,6 +205,40 @@ LRESULT CALLBACK ScriptedBrowser::WindowProc(HWND window, UINT msg, WPARAM wPara
         }
     }
     return ::DefWindowProcW(window, msg, wParam, lParam);
+}
+
+bool ScriptedBrowser::FocusTakesTyping() const {
+    return Document() != nullptr && Document()->ActiveElement() != nullptr &&
+           Document()->ActiveElement()->TakesTyping();
+}
+
+void ScriptedBrowser::OnKey(WPARAM key) {
+    const bool ctrl = IsKeyDown(VK_CONTROL);
+    if (key == VK_BACK && !ctrl && !FocusTakesTyping()) {
+        m_requests.push_back(IsKeyDown(VK_SHIFT) ? L"forward" : L"back");
+    } else if (key == VK_BROWSER_BACK) {
+        m_requests.push_back(L"back");
+    } else if (key == VK_BROWSER_FORWARD) {
+        m_requests.push_back(L"forward");
+    } else if (key == VK_F5 || (ctrl && key == 'R')) {
+        m_requests.push_back(L"reload");
+    } else if (ctrl && key == 'N') {
+        m_requests.push_back(L"new-window");
+    } else if (ctrl && key == 'P') {
+        m_requests.push_back(L"print");
+    } else if (ctrl && (key == 'O' || key == 'L')) {
+        m_requests.push_back(L"open");
+    }
+}
+
+void ScriptedBrowser::OnSysKey(WPARAM key) {
+    if (key == VK_LEFT) m_requests.push_back(L"back");
+    if (key == VK_RIGHT) m_requests.push_back(L"forward");
+}
+
+void ScriptedBrowser::OnAppCommand(int command) {
+    if (command == APPCOMMAND_BROWSER_BACKWARD) m_requests.push_back(L"back");
+    if (command == APPCOMMAND_BROWSER_FORWARD) m_requests.push_back(L"forward");
 }
 
 LRESULT ScriptedBrowser::OnCommand(HWND reply, const COPYDATASTRUCT& data) {
@@ -148,6 +262,18 @@ LRESULT ScriptedBrowser::OnCommand(HWND reply, const COPYDATASTRUCT& data) {
         }
         case kStandInRedirect:
             Redirect(Argument(data).c_str());
+            result = kStandInDone;
+            break;
+        case kStandInNewWindow: {
+            DWORD flags = 0;
+            std::wstring address;
+            if (!ParseNewWindow(Argument(data), flags, address)) break;
+            result = FireNewWindow3(address.c_str(), flags, Location().c_str()) ? kStandInCancelled : kStandInWentOn;
+            break;
+        }
+        case kStandInFocus:
+            if (Document() == nullptr) break;
+            Document()->SetActiveElement(ParseFocus(Argument(data)));
             result = kStandInDone;
             break;
         case kStandInComplete:
@@ -179,17 +305,18 @@ std::wstring ScriptedBrowser::CallsText() const {
     for (const std::wstring& address : navigations) text += L"Navigate2 " + address + L"\n";
     for (LONG level : refreshLevels) text += L"Refresh2 " + std::to_wstring(level) + L"\n";
     for (const std::wstring& address : cancelled) text += L"cancelled " + address + L"\n";
-    for (DWORD flags : hostFlags) {
-        wchar_t hex[16] = {};
-        std::swprintf(hex, 16, L"0x%08lX", static_cast<unsigned long>(flags));
-        text += L"HostInfo " + std::wstring(hex) + L"\n";
-    }
+    for (DWORD flags : hostFlags) text += L"HostInfo " + Hex(flags) + L"\n";
     for (const FakeExecCommand& command : commands) {
         text += L"ExecWB " + std::to_wstring(command.command) + L" " + std::to_wstring(command.value) + L"\n";
     }
     if (Document() != nullptr) text += L"scroll " + BodyScroll() + L"\noverflow " + BodyOverflow() + L"\n";
     for (WPARAM key : m_keys) text += L"key " + std::to_wstring(key) + L"\n";
     for (short delta : m_wheelTurns) text += L"wheel " + std::to_wstring(delta) + L"\n";
+    for (const std::wstring& address : newWindows) text += L"newwindow " + address + L"\n";
+    for (WPARAM key : m_sysKeys) text += L"syskey " + std::to_wstring(key) + L"\n";
+    for (WORD button : m_xButtons) text += L"xbutton " + std::to_wstring(button) + L"\n";
+    for (const std::wstring& request : m_requests) text += L"request " + request + L"\n";
+    text += L"soundsoff " + Hex(static_cast<unsigned long>(m_soundsOff)) + L"\n";
     return text;
 }
 

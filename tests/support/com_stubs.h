@@ -352,6 +352,130 @@ public:
     HRESULT STDMETHODCALLTYPE get_all(IDispatch **p) override { return E_NOTIMPL; }
 };
 
+class StubHTMLElement3 : public IHTMLElement3 {
+public:
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *pctinfo) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid, DISPID *rgDispId) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo, UINT *puArgErr) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE mergeAttributes(IHTMLElement *mergeThis, VARIANT *pvarFlags) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_isMultiLine(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_canHaveHTML(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onlayoutcomplete(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onlayoutcomplete(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onpage(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onpage(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_inflateBlock(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_inflateBlock(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onbeforedeactivate(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onbeforedeactivate(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE setActive() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_contentEditable(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_contentEditable(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_isContentEditable(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_hideFocus(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_hideFocus(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_disabled(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_disabled(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_isDisabled(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onmove(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onmove(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_oncontrolselect(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_oncontrolselect(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE fireEvent(BSTR bstrEventName, VARIANT *pvarEventObject, VARIANT_BOOL *pfCancelled) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onresizestart(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onresizestart(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onresizeend(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onresizeend(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onmovestart(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onmovestart(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onmoveend(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onmoveend(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onmouseenter(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onmouseenter(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onmouseleave(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onmouseleave(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onactivate(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onactivate(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ondeactivate(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ondeactivate(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE dragDrop(VARIANT_BOOL *pfRet) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_glyphMode(LONG *p) override { return E_NOTIMPL; }
+};
+
+class StubHTMLInputElement : public IHTMLInputElement {
+public:
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *pctinfo) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid, DISPID *rgDispId) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo, UINT *puArgErr) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_type(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_type(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_value(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_value(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_name(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_name(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_status(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_status(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_disabled(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_disabled(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_form(IHTMLFormElement **p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_size(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_size(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_maxLength(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_maxLength(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE select() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onchange(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onchange(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onselect(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onselect(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_defaultValue(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_defaultValue(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_readOnly(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_readOnly(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE createTextRange(IHTMLTxtRange **range) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_indeterminate(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_indeterminate(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_defaultChecked(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_defaultChecked(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_checked(VARIANT_BOOL v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_checked(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_border(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_border(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_vspace(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_vspace(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_hspace(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_hspace(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_alt(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_alt(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_src(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_src(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_lowsrc(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_lowsrc(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_vrml(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_vrml(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_dynsrc(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_dynsrc(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_readyState(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_complete(VARIANT_BOOL *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_loop(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_loop(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_align(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_align(BSTR *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onload(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onload(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onerror(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onerror(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_onabort(VARIANT v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_onabort(VARIANT *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_width(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_width(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_height(LONG v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_height(LONG *p) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_start(BSTR v) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_start(BSTR *p) override { return E_NOTIMPL; }
+};
+
 class StubHTMLBodyElement : public IHTMLBodyElement {
 public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *pctinfo) override { return E_NOTIMPL; }

@@ -49,11 +49,58 @@ STDMETHODIMP FakeBody::put_scroll(BSTR v) {
     return S_OK;
 }
 
+// --- FakeElement ------------------------------------------------------------
+
+FakeElement::FakeElement(std::wstring tagName, std::wstring inputType, bool isEditable, bool isReadOnly)
+    : tag(std::move(tagName)), type(std::move(inputType)), editable(isEditable), readOnly(isReadOnly) {}
+
+void* FakeElement::Find(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLElement) {
+        return static_cast<IHTMLElement*>(this);
+    }
+    if (iid == __uuidof(IHTMLElement3)) return static_cast<IHTMLElement3*>(this);
+    if (iid == IID_IHTMLInputElement && tag == L"INPUT") return static_cast<IHTMLInputElement*>(this);
+    return nullptr;
+}
+
+STDMETHODIMP FakeElement::get_tagName(BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocString(tag.c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP FakeElement::get_isContentEditable(VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    *out = editable ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP FakeElement::get_type(BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = SysAllocString(type.c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP FakeElement::get_readOnly(VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    *out = readOnly ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+bool FakeElement::TakesTyping() const {
+    if (editable || tag == L"TEXTAREA") return true;
+    if (tag != L"INPUT" || readOnly) return false;
+    for (const wchar_t* text : {L"", L"text", L"password", L"search", L"email", L"url", L"tel", L"number"})
+        if (type == text) return true;
+    return false;
+}
+
 // --- FakeDocument -----------------------------------------------------------
 
 FakeDocument::FakeDocument(const wchar_t* title) : m_title(title ? title : L""), m_body(new FakeBody) {}
 
 FakeDocument::~FakeDocument() {
+    SetActiveElement(nullptr);
     if (m_uiHandler) m_uiHandler->Release();
     IHTMLElement* body = m_body;
     body->Release();
@@ -78,6 +125,18 @@ STDMETHODIMP FakeDocument::get_body(IHTMLElement** out) {
     *out = m_body;
     (*out)->AddRef();
     return S_OK;
+}
+
+STDMETHODIMP FakeDocument::get_activeElement(IHTMLElement** out) {
+    if (!out) return E_POINTER;
+    *out = m_active;
+    if (*out) (*out)->AddRef();
+    return S_OK;
+}
+
+void FakeDocument::SetActiveElement(FakeElement* element) {
+    if (m_active) static_cast<IHTMLElement*>(m_active)->Release();
+    m_active = element;
 }
 
 STDMETHODIMP FakeDocument::SetUIHandler(IDocHostUIHandler* handler) {

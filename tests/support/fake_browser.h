@@ -84,24 +84,57 @@ private:
     LONG m_refs = 1;
 };
 
-// A document with a title and a body that records the UI handler it is given.
+// The element that has a page's focus, as the document describes it: its
+// tag name, whether it is editable content, and for an INPUT (which alone
+// answers IHTMLInputElement) its type and whether it is read-only.
+class FakeElement : public StubHTMLElement, public StubHTMLElement3, public StubHTMLInputElement {
+public:
+    FakeElement(std::wstring tag, std::wstring type, bool editable, bool readOnly);
+    FAKE_COM_IUNKNOWN
+    STDMETHODIMP get_tagName(BSTR* out) override;
+    STDMETHODIMP get_isContentEditable(VARIANT_BOOL* out) override;
+    STDMETHODIMP get_type(BSTR* out) override;
+    STDMETHODIMP get_readOnly(VARIANT_BOOL* out) override;
+
+    // What the browser would do with Backspace there, as a model of it:
+    // delete (editable content, a TEXTAREA, an INPUT of a text type that is
+    // not read-only) rather than go back.
+    bool TakesTyping() const;
+
+    const std::wstring tag, type;
+    const bool editable, readOnly;
+
+private:
+    virtual ~FakeElement() = default;
+    void* Find(REFIID iid);
+    LONG m_refs = 1;
+};
+
+// A document with a title, a body, the element that has its focus, and the
+// UI handler it is given.
 class FakeDocument : public StubHTMLDocument2, public StubCustomDoc {
 public:
     explicit FakeDocument(const wchar_t* title);
     FAKE_COM_IUNKNOWN
     STDMETHODIMP get_title(BSTR* out) override;
     STDMETHODIMP get_body(IHTMLElement** out) override;
+    // The element set with SetActiveElement; none (null, S_OK) before.
+    STDMETHODIMP get_activeElement(IHTMLElement** out) override;
     STDMETHODIMP SetUIHandler(IDocHostUIHandler* handler) override;
 
     // Borrowed: valid while the document lives.
     FakeBody* Body() const { return m_body; }
     IDocHostUIHandler* UIHandler() const { return m_uiHandler; }
+    // The document takes over the reference; null for none.
+    void SetActiveElement(FakeElement* element);
+    FakeElement* ActiveElement() const { return m_active; }
 
 private:
     virtual ~FakeDocument();
     void* Find(REFIID iid);
     std::wstring m_title;
     FakeBody* m_body;
+    FakeElement* m_active = nullptr;
     IDocHostUIHandler* m_uiHandler = nullptr;
     LONG m_refs = 1;
 };

@@ -20,6 +20,8 @@ WANTED = [
     ("IHTMLDocument2", "StubHTMLDocument2"),
     ("ICustomDoc", "StubCustomDoc"),
     ("IHTMLElement", "StubHTMLElement"),
+    ("IHTMLElement3", "StubHTMLElement3"),
+    ("IHTMLInputElement", "StubHTMLInputElement"),
     ("IHTMLBodyElement", "StubHTMLBodyElement"),
     ("IHTMLStyle", "StubHTMLStyle"),
 ]

@@ -92,6 +92,18 @@ bool Redirect(HWND browser, const std::wstring& address) {
     return Send(browser, kStandInRedirect, address) == kStandInDone;
 }
 
+Navigation RequestNewWindow(HWND browser, const std::wstring& address, unsigned long flags) {
+    switch (Send(browser, kStandInNewWindow, std::to_wstring(flags) + L" " + address)) {
+        case kStandInCancelled: return Navigation::Cancelled;
+        case kStandInWentOn: return Navigation::WentOn;
+        default: return Navigation::Failed;
+    }
+}
+
+bool SetFocusedElement(HWND browser, const std::wstring& element) {
+    return Send(browser, kStandInFocus, element) == kStandInDone;
+}
+
 bool ReadCallsText(HWND browser, std::wstring& text) {
     if (!RegisterReplyClass()) return false;
     ScopedWindow reply(::CreateWindowExW(0, kReplyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -144,6 +156,16 @@ Calls ParseCalls(const std::wstring& text) {
             calls.keys.push_back(std::wcstol(rest.c_str(), nullptr, 10));
         } else if (Field(line, L"wheel", rest)) {
             calls.wheelTurns.push_back(std::wcstol(rest.c_str(), nullptr, 10));
+        } else if (Field(line, L"newwindow", rest)) {
+            calls.newWindows.push_back(rest);
+        } else if (Field(line, L"syskey", rest)) {
+            calls.sysKeys.push_back(std::wcstol(rest.c_str(), nullptr, 10));
+        } else if (Field(line, L"xbutton", rest)) {
+            calls.xButtons.push_back(std::wcstol(rest.c_str(), nullptr, 10));
+        } else if (Field(line, L"request", rest)) {
+            calls.requests.push_back(rest);
+        } else if (Field(line, L"soundsoff", rest)) {
+            calls.soundsOff = static_cast<long>(std::wcstoul(rest.c_str(), nullptr, 16));
         }
     }
     return calls;

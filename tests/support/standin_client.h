@@ -35,6 +35,15 @@ bool Complete(HWND browser, const std::wstring& title);
 // redirect does; the next Complete completes there.
 bool Redirect(HWND browser, const std::wstring& address);
 
+// The stand-in's page asks for a new window at `address` with the NWMF_
+// `flags` (NewWindow3); Cancelled when a sink set Cancel.
+Navigation RequestNewWindow(HWND browser, const std::wstring& address, unsigned long flags);
+
+// Gives the stand-in's current document a focused element described as
+// "TAG [type=TYPE] [editable] [readonly]", or none for "" (standin_protocol.h).
+// False without a document.
+bool SetFocusedElement(HWND browser, const std::wstring& element);
+
 // One ExecWB the stand-in was given.
 struct ExecWB {
     long command;
@@ -53,6 +62,13 @@ struct Calls {
     std::wstring scroll, overflow;         // the body's, as last set; with a document only
     std::vector<long> keys;                // virtual-key codes of the key presses the page got
     std::vector<long> wheelTurns;          // deltas of the wheel turns the page got
+    std::vector<std::wstring> newWindows;  // addresses of the new windows no sink cancelled
+    std::vector<long> sysKeys;             // virtual-key codes of the Alt key presses the page got
+    std::vector<long> xButtons;            // side buttons (1, 2) of the button messages the page got
+    std::vector<std::wstring> requests;    // what the control would have done, in order
+    // CoInternetIsFeatureEnabled's answer for the navigation sounds as the
+    // browser was made; -1 when none was recorded.
+    long soundsOff = -1;
 };
 // The recorded calls as the stand-in writes them (standin_protocol.h); false when
 // the command did not arrive.

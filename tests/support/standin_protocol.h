@@ -12,6 +12,8 @@
 //   kStandInReadCalls         nothing                                         kStandInDone
 //   kStandInNavigateError     "STATUS FRAME ADDRESS" (see below)              kStandInCancelled or kStandInWentOn
 //   kStandInRedirect          address the server sends the navigation on to   kStandInDone
+//   kStandInNewWindow         "FLAGS ADDRESS" (see below)                     kStandInCancelled or kStandInWentOn
+//   kStandInFocus             the focused element (see below)                 kStandInDone
 //
 // kStandInReadCalls answers with a WM_COPYDATA of the same dwData sent back
 // to the window given as wParam, before the call returns: the recorded calls,
@@ -23,7 +25,24 @@
 // when it is none), then, once there is a document, "scroll VALUE" and
 // "overflow VALUE" as the shell last set them on its body ("" for never),
 // then "key VK" for each key press and "wheel DELTA" for each wheel turn
-// that reached the page's window. Anything else is answered 0.
+// that reached the page's window, then "newwindow ADDRESS" for each request
+// for a new window that no sink cancelled, then "syskey VK" for each Alt key
+// press and "xbutton N" for each press, release or double click of a side
+// button (1 or 2) that reached the page's window, then "request WHAT" for
+// what the control would have done with what reached it ("back",
+// "forward", "new-window", "print", "open", "reload"), in order, and last
+// "soundsoff 0xHRESULT", what CoInternetIsFeatureEnabled answered for
+// FEATURE_DISABLE_NAVIGATION_SOUNDS and the process as the browser was made
+// (S_OK: the sounds are off). Anything else is answered 0.
+//
+// kStandInNewWindow raises NewWindow3 for ADDRESS with the NWMF_ FLAGS (a
+// number, decimal or 0x-hexadecimal) and the page's location as context;
+// it answers whether a sink set Cancel.
+//
+// kStandInFocus gives the current document a focused element,
+// "TAG [type=TYPE] [editable] [readonly]" (an INPUT's type; editable
+// content; a read-only INPUT), or none for "". Without a document it is
+// answered 0.
 //
 // kStandInNavigateError raises NavigateError for ADDRESS with STATUS (a
 // number, decimal or 0x-hexadecimal: an HTTP status or an HRESULT), for the
@@ -45,6 +64,8 @@ constexpr ULONG_PTR kStandInComplete = 2;
 constexpr ULONG_PTR kStandInReadCalls = 3;
 constexpr ULONG_PTR kStandInNavigateError = 4;
 constexpr ULONG_PTR kStandInRedirect = 5;
+constexpr ULONG_PTR kStandInNewWindow = 6;
+constexpr ULONG_PTR kStandInFocus = 7;
 // The FRAME of kStandInNavigateError that means the top document.
 constexpr wchar_t kStandInTopDocument[] = L"-";
 

@@ -1,12 +1,14 @@
 // Mouse and keyboard on a real window: button clicks reach OnClick, the
 // default click handling of the window's standard buttons, Return and Escape
 // through ResponseDefaultKeyEvent, pre-message filters up the owner chain,
-// accelerator translators, input previews, the hand cursor and the tooltip.
+// accelerator translators, input previews (also of application commands
+// sent to a page's window), the hand cursor and the tooltip.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/win32/test_window.h"
@@ -254,7 +256,8 @@ TEST_CASE("key messages meet the filters of their window and of every toolkit wi
     ::DestroyWindow(child);
 }
 
-TEST_CASE("key presses and wheel turns inside a window meet its input preview before the translators") {
+TEST_CASE("key presses and releases, wheel turns, side buttons and commands inside a window meet its input preview "
+          "first") {
     TestWindow window(L"buttons.xml");
     HWND hwnd = window.CreateShown();
     REQUIRE(hwnd != nullptr);
@@ -284,9 +287,17 @@ TEST_CASE("key presses and wheel turns inside a window meet its input preview be
         {"wheel turn to a grandchild", grandchild, WM_MOUSEWHEEL, true, true, true},
         {"wheel turn to the window", hwnd, WM_MOUSEWHEEL, true, true, true},
         {"declined key press goes on to the translators", child, WM_KEYDOWN, false, true, false},
-        {"key release is not previewed", grandchild, WM_KEYUP, true, false, false},
+        {"key release to a grandchild", grandchild, WM_KEYUP, true, true, true},
+        {"Alt key press to a grandchild", grandchild, WM_SYSKEYDOWN, true, true, true},
+        {"side-button press to a grandchild", grandchild, WM_XBUTTONDOWN, true, true, true},
+        {"side-button release to a grandchild", grandchild, WM_XBUTTONUP, true, true, true},
+        {"side-button double click to a grandchild", grandchild, WM_XBUTTONDBLCLK, true, true, true},
+        {"posted application command to a grandchild", grandchild, WM_APPCOMMAND, true, true, true},
+        {"declined Alt key press goes on to the translators", child, WM_SYSKEYDOWN, false, true, false},
         {"character is not previewed", grandchild, WM_CHAR, true, false, false},
-        {"system key is not previewed", grandchild, WM_SYSKEYDOWN, true, false, false},
+        {"Alt key release is not previewed", grandchild, WM_SYSKEYUP, true, false, false},
+        {"Alt character is not previewed", grandchild, WM_SYSCHAR, true, false, false},
+        {"left-button press is not previewed", grandchild, WM_LBUTTONDOWN, true, false, false},
         {"owned window is not inside", ownedHwnd, WM_KEYDOWN, true, false, false},
         {"no window", nullptr, WM_KEYDOWN, true, false, false},
     };
@@ -316,6 +327,74 @@ TEST_CASE("key presses and wheel turns inside a window meet its input preview be
     CHECK_FALSE(UIMessageLoop::Translate(&msg));
     CHECK(removed.seen.empty());
     ::DestroyWindow(child);
+}
+
+namespace {
+
+// A page's window that counts the application commands sent to it.
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APPCOMMAND) {
+        ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        return TRUE;
+    }
+    return ::DefWindowProcW(window, msg, wParam, lParam);
+}
+
+HWND CreateCountingChild(HWND parent, int* count) {
+    static const bool registered = [] {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = CountingWindowProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"McCountingChild";
+        return ::RegisterClassW(&wc) != 0;
+    }();
+    if (!registered) return nullptr;
+    HWND child = ::CreateWindowExW(0, L"McCountingChild", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (child != nullptr) ::SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(count));
+    return child;
+}
+
+}  // namespace
+
+TEST_CASE("application commands sent to a window inside a previewed window that had the focus meet the preview") {
+    TestWindow window(L"buttons.xml");
+    HWND hwnd = window.CreateShown();
+    REQUIRE(hwnd != nullptr);
+    PumpMessages();
+    const LPARAM back = MAKELPARAM(0, APPCOMMAND_BROWSER_BACKWARD);
+    struct Case {
+        const char* name;
+        bool previewTakes;
+        bool focused;
+        int reached;        // commands that reached the page's window
+        size_t previewed;   // commands the preview saw
+    };
+    const Case cases[] = {
+        {"taken", true, true, 0, 1},
+        {"declined", false, true, 1, 1},
+        {"to a window that never had the focus", true, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        RecordingPreview preview(hwnd, c.previewTakes);
+        UIMessageLoop::AddInputPreview(&preview);
+        int reached = 0;
+        HWND page = CreateCountingChild(hwnd, &reached);
+        REQUIRE(page != nullptr);
+        if (c.focused) {
+            ::SetFocus(page);
+            ::SetFocus(hwnd);   // the subclass stays when the focus leaves
+        }
+        ::SendMessageW(page, WM_APPCOMMAND, reinterpret_cast<WPARAM>(page), back);
+        CHECK(reached == c.reached);
+        CHECK(preview.seen.size() == c.previewed);
+        UIMessageLoop::RemoveInputPreview(&preview);
+        // Without the preview the command goes on.
+        ::SendMessageW(page, WM_APPCOMMAND, reinterpret_cast<WPARAM>(page), back);
+        CHECK(reached == c.reached + 1);
+        ::DestroyWindow(page);
+    }
 }
 
 TEST_CASE("the pointer over a button is the hand cursor") {

@@ -1,6 +1,7 @@
 // The toolkit's message loop, and what it does with a message before
-// dispatching it: a key press or a wheel turn first goes to the input
-// preview of the window it is meant for, or of a window it lies inside
+// dispatching it: a key press or release, a wheel turn, a side-button click
+// or an application command first goes to the input preview of the window
+// it is meant for, or of a window it lies inside
 // (a browser's windows inside a game window); then key messages go to the
 // registered accelerator translators (hosted controls such as a browser),
 // then to the pre-message filters of their window and of every toolkit
@@ -24,10 +25,14 @@ protected:
     ~IMessageLoopWindow() = default;
 };
 
-// A window that sees the key presses (WM_KEYDOWN) and wheel turns
-// (WM_MOUSEWHEEL) meant for it or for any window inside it before anything
-// else does, the hosted controls among them: the shortcuts it takes never
-// reach a page.
+// A window that sees the key presses and releases (WM_KEYDOWN, WM_KEYUP,
+// WM_SYSKEYDOWN), wheel turns (WM_MOUSEWHEEL), presses and releases of the
+// mouse's side buttons (WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK) and
+// posted application commands (WM_APPCOMMAND) meant for it or for any
+// window inside it before anything else does, the hosted controls among
+// them: the shortcuts it takes never reach a page. It also sees the
+// application commands sent to a window inside it that has had the focus,
+// the system's command for a key such as Browser Back among them.
 class IInputPreview {
 public:
     virtual HWND GetPreviewWindow() const = 0;

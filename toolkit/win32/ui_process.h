@@ -17,6 +17,7 @@
 
 #include "toolkit/core/display_scale.h"
 #include "toolkit/core/ui_string.h"
+#include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/skin_package.h"
 
 class IInputPreview;
@@ -30,6 +31,8 @@ struct UILoopState {
     std::vector<IMessageLoopWindow*> windows;
     std::vector<ITranslateAccelerator*> translators;
     std::vector<IInputPreview*> previews;
+    // While there are previews: the focus changes of the UI thread.
+    ScopedHook focusHook;
 };
 
 struct UIProcessState {

@@ -181,7 +181,8 @@ std::vector<int32_t> NumbersOf(const CMicroClientConfig& record, const Setting& 
         const UISize& size = record.*setting.size;
         return {size.cx, size.cy};
     }
-    case SettingKind::Text: break;
+    case SettingKind::Text:
+    case SettingKind::Choice: break;
     }
     return {};
 }
@@ -195,7 +196,8 @@ std::string JoinNumbers(const std::vector<int32_t>& numbers) {
 // What the shell holds for a setting the text does not give.
 std::string DefaultText(const Setting& setting) {
     const CMicroClientConfig fresh;
-    if (setting.kind != SettingKind::Text) return JoinNumbers(NumbersOf(fresh, setting));
+    if (setting.kind == SettingKind::Rectangle || setting.kind == SettingKind::Size)
+        return JoinNumbers(NumbersOf(fresh, setting));
     const CUIString& text = fresh.*setting.text;
     return text.IsEmpty() ? "empty" : "\"" + Narrow(text.Str()) + "\"";
 }
@@ -238,6 +240,27 @@ bool CheckNumbers(const Setting& setting, const std::wstring& value, const CMicr
          where + ": " + Narrow(setting.key) + " is \"" + Narrow(value) + "\", which the shell reads as " +
              JoinNumbers(read),
          std::string("write ") + what + " separated by one character each, such as a comma");
+    return false;
+}
+
+// The values of a choice, as the messages list them: "1" or "0".
+std::string ChoicesText(const Setting& setting) {
+    std::string text;
+    for (const wchar_t* const* choice = setting.choices; *choice != nullptr; ++choice) {
+        const bool last = choice[1] == nullptr;
+        text += std::string(choice == setting.choices ? "" : last ? " or " : ", ") + Narrow(*choice);
+    }
+    return text;
+}
+
+// Refuses a choice written with a value that is none of its choices, which
+// the shell would ignore.
+bool CheckChoice(const Setting& setting, const std::wstring& value, const std::string& where, BrandCheck& check) {
+    if (setting.IsChoice(value.c_str())) return true;
+    Fail(check,
+         where + ": " + Narrow(setting.key) + " is \"" + Narrow(value) + "\", which is not one of " +
+             ChoicesText(setting) + "; the shell would ignore it",
+         "write one of " + ChoicesText(setting) + ", or leave " + Narrow(setting.key) + " out");
     return false;
 }
 
@@ -297,12 +320,16 @@ BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& so
             given[setting] = value;
     });
     for (const Setting& setting : CMicroClientConfig::kSettings) {
-        if (given.count(&setting) == 0)
+        if (given.count(&setting) == 0 && !setting.IsOptional())
             check.warnings.push_back(source + ": " + Narrow(setting.key) + " is not set; the shell uses " +
                                      DefaultText(setting));
     }
     for (const auto& [setting, value] : given) {
         if (setting->kind == SettingKind::Text) continue;
+        if (setting->kind == SettingKind::Choice) {
+            if (!CheckChoice(*setting, value, source, check)) return check;
+            continue;
+        }
         if (!CheckNumbers(*setting, value, record, source, check)) return check;
         WarnOfShape(*setting, record, source, check);
     }

@@ -24,9 +24,10 @@ struct BrandCheck {
 BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::string& source);
 
 // A settings text as the shell will read it. Unknown keys, keys the shell
-// skips and missing keys are warnings (with the default the shell uses); a
-// text that does not read, a size or rectangle the shell would read as other
-// numbers than are written, and an empty client name, one longer than
+// skips and missing keys but the optional ones are warnings (with the
+// default the shell uses); a text that does not read, a size or rectangle the
+// shell would read as other numbers than are written, a choice written with
+// another value than its choices, and an empty client name, one longer than
 // kMaxClientNameLength or one holding a backslash (the single-instance guard
 // would not work) are refused.
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source);

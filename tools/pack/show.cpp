@@ -83,6 +83,12 @@ void PrintSettings(std::ostream& out, const Resource& text) {
         << "  closeRect: " << RectText(record.GetCloseRect()) << "\n"
         << "  playGamekeyWord: \"" << Escape(WideToUtf8(record.GetPlayGamekeyWord().GetData())) << "\"\n"
         << "  clientName: \"" << Escape(WideToUtf8(record.GetClientName().GetData())) << "\"\n";
+    for (const CMicroClientConfig::Setting& setting : CMicroClientConfig::kSettings) {
+        if (setting.kind != SettingKind::Choice) continue;
+        const CUIString& value = record.*setting.text;
+        out << "  " << WideToUtf8(setting.key) << ": "
+            << (value.IsEmpty() ? "not set (left as Windows has it)" : WideToUtf8(value.GetData())) << "\n";
+    }
 }
 
 void PrintIcon(std::ostream& out, const Resource& group) {
