@@ -14,6 +14,10 @@
 // notification-area tip that shows it holds 128 with its terminating zero.
 constexpr size_t kMaxClientNameLength = 127;
 
+// The boss key when the settings name none (a key combination,
+// config/key_combination.h); an empty `bossKey` turns it off.
+constexpr const wchar_t* kDefaultBossKey = L"Alt+Shift+Q";
+
 // The kinds of value a setting holds.
 enum class SettingKind {
     Text,        // the value as written
@@ -57,6 +61,8 @@ public:
     const UIRect& GetCloseRect() const { return closeRect; }
     const CUIString& GetPlayGamekeyWord() const { return playGamekeyWord; }
     const CUIString& GetClientName() const { return clientName; }
+    // The boss key as written (optional; see kDefaultBossKey).
+    const CUIString& GetBossKey() const { return bossKey; }
 
     // Stores one setting by its key; unknown keys are ignored. A key given
     // twice is stored twice, so the last one wins.
@@ -80,6 +86,7 @@ private:
     UIRect miniRect;
     UIRect loginWebRect;
     UISize loginFrameSize;
+    CUIString bossKey;
 };
 
 // The single settings record of the process; never null.
