@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "config/key_combination.h"
 #include "toolkit/win32/scoped_win.h"
 #include "windows/boss_key.h"

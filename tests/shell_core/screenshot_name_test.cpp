@@ -69,7 +69,8 @@ TEST_CASE("a client name becomes one usable folder name inside the Pictures fold
 }
 
 TEST_CASE("a long client name is cut to the folder length, never inside a surrogate pair") {
-    const std::wstring smile = L"\U0001F600";   // two UTF-16 units
+    // U+1F600 as UTF-16, as the shell holds it on Windows.
+    const std::wstring smile = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
     struct Case {
         const char* what;
         std::wstring clientName;
@@ -87,7 +88,7 @@ TEST_CASE("a long client name is cut to the folder length, never inside a surrog
          std::wstring(max - 2, L'e')},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        CAPTURE(std::string(c.what));
         const std::wstring folder = ScreenshotName::FolderName(c.clientName);
         CHECK(folder == c.folder);
         CHECK(folder.size() <= max);

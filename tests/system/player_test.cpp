@@ -261,11 +261,12 @@ Pixels DecodePng(const std::vector<uint8_t>& png) {
     REQUIRE(DecodeRgba(png.data(), png.size(), image, kMaxImagePixels) == ImageStatus::Ok);
     pixels.width = static_cast<int>(image.width);
     pixels.height = static_cast<int>(image.height);
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
-        CHECK(image.pixels[i + 3] == 255);
-        pixels.data.push_back(uint32_t{image.pixels[i]} << 16 | uint32_t{image.pixels[i + 1]} << 8 |
-                              image.pixels[i + 2]);
+    size_t translucent = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        if (image.rgba[i + 3] != 255) ++translucent;
+        pixels.data.push_back(uint32_t{image.rgba[i]} << 16 | uint32_t{image.rgba[i + 1]} << 8 | image.rgba[i + 2]);
     }
+    CHECK(translucent == 0);
     return pixels;
 }
 
