@@ -77,8 +77,8 @@ KeyCombinationResult ReadKeyCombination(const std::wstring& text) {
     size_t start = 0;
     for (;;) {
         const size_t plus = text.find(L'+', start);
-        const std::wstring part = Trimmed(text.substr(start, plus == std::wstring::npos ? std::wstring::npos
-                                                                                         : plus - start));
+        const std::wstring part =
+            Trimmed(text.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start));
         if (part.empty()) return Fault(KeyCombinationStatus::EmptyPart, part);
         if (const unsigned modifier = ModifierOf(part)) {
             if (combination.key != 0) return Fault(KeyCombinationStatus::KeyNotLast, part);
@@ -107,8 +107,7 @@ std::wstring KeyCombinationText(const KeyCombination& combination) {
     std::wstring text;
     for (const ModifierName& modifier : kModifierNames)
         if (combination.modifiers & modifier.bit) text += std::wstring(modifier.name) + L"+";
-    if (combination.IsFunctionKey())
-        return text + L"F" + std::to_wstring(combination.key - kF1 + 1);
+    if (combination.IsFunctionKey()) return text + L"F" + std::to_wstring(combination.key - kF1 + 1);
     return text + static_cast<wchar_t>(combination.key);
 }
 

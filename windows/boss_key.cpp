@@ -42,7 +42,7 @@ void CBossKey::Register(HWND window, const CUIString& setting) {
     m_keys = read.combination;
     // Held down, the combination hides and shows only once.
     m_state = m_hotKey.Register(window, kHotKeyId, m_keys.modifiers | MOD_NOREPEAT, m_keys.key) ? State::Ready
-                                                                                                 : State::Unavailable;
+                                                                                                : State::Unavailable;
 }
 
 bool CBossKey::OnHotKey(WPARAM id) {

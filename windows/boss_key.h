@@ -32,12 +32,12 @@ protected:
 class CBossKey {
 public:
     // The hotkey's identifier in WM_HOTKEY.
-    static constexpr int kHotKeyId = 0x4253;   // "BS"
+    static constexpr int kHotKeyId = 0x4253;  // "BS"
 
     enum class State {
-        Off,           // not registered (yet), or the settings turn it off or name nothing it can read
-        Unavailable,   // not registered: another program holds the combination
-        Ready,         // registered
+        Off,          // not registered (yet), or the settings turn it off or name nothing it can read
+        Unavailable,  // not registered: another program holds the combination
+        Ready,        // registered
     };
 
     CBossKey() = default;

@@ -184,10 +184,10 @@ bool CMircroClientPlayFrame::TakePlayerKey(const MSG& msg) {
     if (press.key == PlayerKey::None) return false;
     if (press.repeat) return true;
     switch (press.key) {
-        case PlayerKey::Mute: ToggleMute(); break;
-        case PlayerKey::FullScreen: ToggleFullScreen(); break;
-        case PlayerKey::Screenshot: TakeScreenshot(); break;
-        case PlayerKey::None: break;
+    case PlayerKey::Mute: ToggleMute(); break;
+    case PlayerKey::FullScreen: ToggleFullScreen(); break;
+    case PlayerKey::Screenshot: TakeScreenshot(); break;
+    case PlayerKey::None: break;
     }
     return true;
 }
@@ -210,16 +210,16 @@ void CMircroClientPlayFrame::TakeScreenshot() {
     if (page == nullptr) return;
     const ScreenshotResult result = SaveScreenshot(ScreenRect(m_hWnd, *page), GetClientConfig()->GetClientName().Str());
     switch (result.status) {
-        case ScreenshotResult::Status::Saved:
-            m_screenshotFolder = result.folder;
-            m_trayIcon.ShowBalloon(kScreenshotSavedTitle, result.fileName.c_str());
-            break;
-        case ScreenshotResult::Status::NotWritten:
-            m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotWrittenText);
-            break;
-        case ScreenshotResult::Status::NotCaptured:
-            m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotCapturedText);
-            break;
+    case ScreenshotResult::Status::Saved:
+        m_screenshotFolder = result.folder;
+        m_trayIcon.ShowBalloon(kScreenshotSavedTitle, result.fileName.c_str());
+        break;
+    case ScreenshotResult::Status::NotWritten:
+        m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotWrittenText);
+        break;
+    case ScreenshotResult::Status::NotCaptured:
+        m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotCapturedText);
+        break;
     }
 }
 

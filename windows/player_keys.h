@@ -8,15 +8,15 @@
 #include <windows.h>
 
 enum class PlayerKey {
-    None,         // not one of them: the key goes on to the window or the page
-    Mute,         // Ctrl+M
-    FullScreen,   // F11
-    Screenshot,   // F12
+    None,        // not one of them: the key goes on to the window or the page
+    Mute,        // Ctrl+M
+    FullScreen,  // F11
+    Screenshot,  // F12
 };
 
 struct PlayerKeyPress {
     PlayerKey key = PlayerKey::None;
-    bool repeat = false;   // the key was already down: do nothing
+    bool repeat = false;  // the key was already down: do nothing
 };
 
 // Reads a key press (WM_KEYDOWN, with the keyboard state of the thread that

@@ -1,7 +1,7 @@
 #include "windows/screenshot.h"
 
-#include <shlobj.h>
 #include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>

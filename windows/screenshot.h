@@ -13,9 +13,9 @@
 
 struct ScreenshotResult {
     enum class Status {
-        Saved,         // the file is written
-        NotCaptured,   // the screen could not be read (an empty area)
-        NotWritten,    // the Pictures folder, the game's folder or the file could not be made
+        Saved,        // the file is written
+        NotCaptured,  // the screen could not be read (an empty area)
+        NotWritten,   // the Pictures folder, the game's folder or the file could not be made
     };
     Status status = Status::NotCaptured;
     // The game's folder: where the file went, or where it would have gone.

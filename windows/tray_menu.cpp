@@ -22,8 +22,7 @@ ScopedMenu LoadTrayMenu(HINSTANCE module, const TrayMenuEntries& entries) {
     if (entries.bossKey != CBossKey::State::Off) {
         const bool ready = entries.bossKey == CBossKey::State::Ready;
         const std::wstring text = BossKeyEntryText(entries.bossKeys, ready);
-        ::InsertMenuW(popup, MC_ID_EXIT_GAME, before | (ready ? MF_ENABLED : MF_GRAYED), MC_ID_BOSS_KEY,
-                      text.c_str());
+        ::InsertMenuW(popup, MC_ID_EXIT_GAME, before | (ready ? MF_ENABLED : MF_GRAYED), MC_ID_BOSS_KEY, text.c_str());
     }
     ::InsertMenuW(popup, MC_ID_EXIT_GAME, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
     return menu;

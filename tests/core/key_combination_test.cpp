@@ -21,7 +21,7 @@ TEST_CASE("key combinations read as modifiers and one key, and are written back 
         Status status;
         unsigned modifiers;
         unsigned key;
-        const wchar_t* fixed;   // KeyCombinationText, or the part at fault
+        const wchar_t* fixed;  // KeyCombinationText, or the part at fault
     };
     const Case cases[] = {
         {L"Alt+Shift+Q", Status::Ok, kAlt | kShift, 'Q', L"Alt+Shift+Q"},

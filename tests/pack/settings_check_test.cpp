@@ -128,7 +128,7 @@ TEST_CASE("a boss key the shell cannot read is refused, naming it; one that take
     struct Case {
         const char* value;
         bool ok;
-        const char* said;   // in the refusal, or in a warning when ok
+        const char* said;  // in the refusal, or in a warning when ok
     };
     const Case cases[] = {
         {"Alt+Shift+Q", true, nullptr},

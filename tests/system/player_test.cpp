@@ -12,9 +12,9 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <knownfolders.h>
 
 #include <algorithm>
 #include <cstring>
@@ -242,8 +242,8 @@ std::wstring SecondOf(const std::wstring& name) {
 
 std::vector<uint8_t> ReadBytes(const std::wstring& path) {
     std::vector<uint8_t> bytes;
-    const ScopedKernelHandle file(NullIfInvalid(
-        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
+    const ScopedKernelHandle file(
+        NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
     if (!file) return bytes;
     LARGE_INTEGER size = {};
     ::GetFileSizeEx(file.Get(), &size);

@@ -18,9 +18,9 @@ struct ShownMenu {
     bool seen = false;
     RECT rect = {};
     HMENU menu = nullptr;
-    std::vector<std::pair<UINT, std::wstring>> items;   // identifier and text, in order
-    std::vector<UINT> states;                           // GetMenuState of each item, in order
-    bool forced = false;   // it did not close when asked and had to be cancelled
+    std::vector<std::pair<UINT, std::wstring>> items;  // identifier and text, in order
+    std::vector<UINT> states;                          // GetMenuState of each item, in order
+    bool forced = false;                               // it did not close when asked and had to be cancelled
 };
 
 // While it lives, a second thread waits for a popup menu window of this

@@ -133,8 +133,8 @@ TEST_CASE("player sound with the null device: Ctrl+M and 静音 mute and unmute 
 
     struct Step {
         const char* how;
-        bool key;      // Ctrl+M, or the menu entry chosen
-        bool muted;    // afterwards
+        bool key;    // Ctrl+M, or the menu entry chosen
+        bool muted;  // afterwards
     };
     const Step steps[] = {
         {"Ctrl+M", true, true},
@@ -198,8 +198,8 @@ TEST_CASE("the boss key entry names the combination, is greyed when taken, left 
     struct Case {
         const char* what;
         const wchar_t* setting;
-        bool takenFirst;        // another window holds Ctrl+F9 first
-        const wchar_t* text;    // the entry, or null for none
+        bool takenFirst;      // another window holds Ctrl+F9 first
+        const wchar_t* text;  // the entry, or null for none
         bool greyed;
     };
     const Case cases[] = {

@@ -64,7 +64,6 @@ bool AllBytesAre(const unsigned char* bytes, size_t count, unsigned char value) 
     return true;
 }
 
-
 }  // namespace
 
 TEST_CASE("the game window registers its icon with the client title as tip, until it ends") {

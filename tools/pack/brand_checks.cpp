@@ -250,8 +250,9 @@ void CheckBossKey(const CMicroClientConfig& record, const std::string& where, Br
     const KeyCombinationResult read = ReadKeyCombination(value);
     const std::string is = where + ": bossKey \"" + Narrow(value) + "\"";
     if (read.IsMalformed()) {
-        Fail(check, is + " is not a key combination the shell reads: " + read.Description() +
-                        "; the shell would have no boss key",
+        Fail(check,
+             is + " is not a key combination the shell reads: " + read.Description() +
+                 "; the shell would have no boss key",
              "write modifiers (Ctrl, Alt, Shift, Win) and one key (a letter, a digit or F1-F24) joined by \"+\", "
              "such as <bossKey value=\"Alt+Shift+Q\"/>, or an empty value for no boss key");
         return;
@@ -259,12 +260,14 @@ void CheckBossKey(const CMicroClientConfig& record, const std::string& where, Br
     const KeyCombination& keys = read.combination;
     const unsigned ctrlAlt = kModifierCtrl | kModifierAlt;
     if ((keys.modifiers & ctrlAlt) == ctrlAlt)
-        check.warnings.push_back(is + " holds Ctrl and Alt together, which is AltGr on many keyboard layouts: as a "
-                                      "system-wide hotkey it takes the character AltGr types with that key (such as "
-                                      "\"@\") from every program while the shell runs");
+        check.warnings.push_back(is +
+                                 " holds Ctrl and Alt together, which is AltGr on many keyboard layouts: as a "
+                                 "system-wide hotkey it takes the character AltGr types with that key (such as "
+                                 "\"@\") from every program while the shell runs");
     if (keys.modifiers == kModifierShift && !keys.IsFunctionKey())
-        check.warnings.push_back(is + " is Shift with a letter or digit alone: as a system-wide hotkey it takes that "
-                                      "character from every program while the shell runs");
+        check.warnings.push_back(is +
+                                 " is Shift with a letter or digit alone: as a system-wide hotkey it takes that "
+                                 "character from every program while the shell runs");
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include "config/key_combination.h"
 #include "config/launch_block.h"
 #include "toolkit/core/image_variants.h"
-#include "tools/pack/pe_resources.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack_common.h"
+#include "tools/pack/pe_resources.h"
 
 namespace {
 

@@ -62,8 +62,8 @@ std::wstring FolderName(const std::wstring& clientName) {
 
 std::wstring FileName(const std::wstring& folderName, const Moment& moment, int copy) {
     wchar_t stamp[64] = {};
-    std::swprintf(stamp, sizeof(stamp) / sizeof(stamp[0]), L" %04d-%02d-%02d %02d-%02d-%02d", moment.year,
-                  moment.month, moment.day, moment.hour, moment.minute, moment.second);
+    std::swprintf(stamp, sizeof(stamp) / sizeof(stamp[0]), L" %04d-%02d-%02d %02d-%02d-%02d", moment.year, moment.month,
+                  moment.day, moment.hour, moment.minute, moment.second);
     std::wstring name = folderName + stamp;
     if (copy >= 2) name += L" (" + std::to_wstring(copy) + L")";
     return name + L".png";

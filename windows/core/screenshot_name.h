@@ -29,9 +29,9 @@ std::wstring FolderName(const std::wstring& clientName);
 // The local time a screenshot is taken, as the file name writes it.
 struct Moment {
     int year = 0;
-    int month = 0;    // 1 to 12
+    int month = 0;  // 1 to 12
     int day = 0;
-    int hour = 0;     // 0 to 23
+    int hour = 0;  // 0 to 23
     int minute = 0;
     int second = 0;
 };
