@@ -13,7 +13,7 @@ const CMicroClientConfig::Setting CMicroClientConfig::kSettingRows[] = {
     {L"miniRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::miniRect, nullptr},
     {L"loginWebRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::loginWebRect, nullptr},
     {L"loginFrameSize", SettingKind::Size, L"0,0", nullptr, nullptr, &CMicroClientConfig::loginFrameSize},
-    {L"bossKey", SettingKind::Text, kDefaultBossKey, &CMicroClientConfig::bossKey, nullptr, nullptr},
+    {L"bossKey", SettingKind::Text, kDefaultBossKey, &CMicroClientConfig::bossKey, nullptr, nullptr, true},
 };
 
 const CMicroClientConfig::SettingList CMicroClientConfig::kSettings = {std::begin(kSettingRows),

@@ -30,6 +30,8 @@ public:
     // One setting: its key in the settings text, the kind of its value, the
     // value the record holds until the text gives one, and the record's
     // field that holds it (of the member for its kind; the others are null).
+    // An optional setting is one whose default is what most games want, so
+    // that a text without it is as it should be.
     struct Setting {
         const wchar_t* key;
         SettingKind kind;
@@ -37,6 +39,7 @@ public:
         CUIString CMicroClientConfig::*text;
         UIRect CMicroClientConfig::*rect;
         UISize CMicroClientConfig::*size;
+        bool optional = false;
     };
     // The rows of the settings table, walked as a range.
     struct SettingList {

@@ -1,6 +1,5 @@
 #include "windows/sound_mute.h"
 
-#include <audioclient.h>
 #include <audiopolicy.h>
 #include <mmdeviceapi.h>
 
@@ -29,8 +28,6 @@ ScopedComPtr<ISimpleAudioVolume> FindProcessSession() {
 }
 
 }  // namespace
-
-SoundMute::~SoundMute() = default;
 
 bool SoundMute::Refresh() {
     m_session = FindProcessSession();

@@ -14,15 +14,13 @@
 #pragma once
 
 #include <windows.h>
+#include <audioclient.h>
 
 #include "toolkit/win32/scoped_win.h"
-
-struct ISimpleAudioVolume;
 
 class SoundMute {
 public:
     SoundMute() = default;
-    ~SoundMute();
     SoundMute(const SoundMute&) = delete;
     SoundMute& operator=(const SoundMute&) = delete;
 

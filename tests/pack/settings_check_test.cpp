@@ -83,8 +83,9 @@ TEST_CASE("the settings check and the shell's reader agree on every text of a ta
         for (const Setting& setting : CMicroClientConfig::kSettings) {
             const std::string key = Narrow(setting.key);
             CAPTURE(key);
-            // Every text of the table gives its settings values other than the defaults.
-            CHECK(Warns(check, key + " is not set") == HoldsDefault(record, setting));
+            // Every text of the table gives its settings values other than the
+            // defaults; an optional setting left out is no warning.
+            CHECK(Warns(check, key + " is not set") == (HoldsDefault(record, setting) && !setting.optional));
             const bool refused = !check.ok && check.why.find(": " + key + " is ") != std::string::npos;
             if (refused && setting.kind != SettingKind::Text)
                 CHECK(check.why.find("which the shell reads as " + NumbersText(record, setting)) != std::string::npos);
@@ -136,14 +137,14 @@ TEST_CASE("a boss key the shell cannot read is refused, naming it; one that take
         {"Win+F9", true, nullptr},
         {"Alt+Foo", false, "bossKey \"Alt+Foo\" is not a key combination the shell reads: \"Foo\" is neither"},
         {"Q", false, "bossKey \"Q\" is not a key combination the shell reads: the key \"Q\" has no modifier"},
-        {"Alt+Shift", false, "no key after the modifiers"},
-        {"Alt++Q", false, "a \"+\" with no name"},
+        {"Alt+Shift", false, "bossKey \"Alt+Shift\" is not a key combination the shell reads: no key after"},
+        {"Alt++Q", false, "bossKey \"Alt++Q\" is not a key combination the shell reads: a \"+\" with no name"},
         {"Ctrl+Alt+2", true, "bossKey \"Ctrl+Alt+2\" holds Ctrl and Alt together, which is AltGr"},
         {"Shift+Alt+Ctrl+F3", true, "holds Ctrl and Alt together"},
         {"Shift+A", true, "bossKey \"Shift+A\" is Shift with a letter or digit alone"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.value);
+        CAPTURE(std::string(c.value));
         const std::string text =
             std::string("<microClient><clientName value=\"A\"/><bossKey value=\"") + c.value + "\"/></microClient>";
         const BrandCheck check = CheckSettings(std::vector<uint8_t>(text.begin(), text.end()), "s.xml");

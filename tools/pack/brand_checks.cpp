@@ -326,7 +326,7 @@ BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& so
             given[setting] = value;
     });
     for (const Setting& setting : CMicroClientConfig::kSettings) {
-        if (given.count(&setting) == 0)
+        if (given.count(&setting) == 0 && !setting.optional)
             check.warnings.push_back(source + ": " + Narrow(setting.key) + " is not set; the shell uses " +
                                      DefaultText(setting));
     }
