@@ -177,7 +177,8 @@ std::wstring UnixPathOf(const std::wstring& path) {
     using Proc = char*(CDECL*)(const wchar_t*);
     const auto proc = reinterpret_cast<Proc>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    REQUIRE(proc != nullptr);
+    const bool found = proc != nullptr;
+    REQUIRE(found);
     char* unix = proc(path.c_str());
     REQUIRE(unix != nullptr);
     std::wstring wide(unix, unix + std::strlen(unix));

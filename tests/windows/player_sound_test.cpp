@@ -210,8 +210,12 @@ TEST_CASE("the boss key entry names the combination, is greyed when taken, left 
         {"not read", L"Alt+Foo", false, nullptr, false},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
-        if (c.takenFirst) REQUIRE(::RegisterHotKey(other.Handle(), 7, MOD_CONTROL | MOD_SHIFT, VK_F9));
+        CAPTURE(std::string(c.what));
+        if (c.takenFirst) {
+            // Let go of the combination of the case before, then another takes it.
+            bossKey.Register(owner.Handle(), L"");
+            REQUIRE(::RegisterHotKey(other.Handle(), 7, MOD_CONTROL | MOD_SHIFT, VK_F9));
+        }
         bossKey.Register(owner.Handle(), c.setting);
         if (c.takenFirst) {
             CHECK(bossKey.GetState() == CBossKey::State::Unavailable);
