@@ -109,6 +109,20 @@ std::vector<HWND> ShownWindows(DWORD process) {
     return shown;
 }
 
+// What the page shows of the game window: the stand-in's window, in the
+// game window's client coordinates.
+RECT PageRect(HWND game, HWND page) {
+    RECT rc = WindowRect(page);
+    ::MapWindowPoints(nullptr, game, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+RECT ClientRect(HWND window) {
+    RECT rc = {};
+    ::GetClientRect(window, &rc);
+    return rc;
+}
+
 // A shell handed off to its game window, maximised; the game page has
 // completed a titled document and has the focus.
 struct Game : StartedShell {
@@ -131,28 +145,19 @@ struct Game : StartedShell {
         CHECK(process.WaitExit() == 0);
     }
 
-    void PressF11AndSettle() {
-        const RECT before = WindowRect(game);
+    // F11, then waits until the window has the rectangle `expected`, the
+    // page fills it (`fills`) or not, and the page and the window are
+    // painted anew.
+    void PressF11AndSettle(const RECT& expected, bool fills) {
         Press({}, VK_F11);
-        WaitFor([&] { return !SameRect(WindowRect(game), before); });
+        CHECK(WaitFor([&] {
+            return SameRect(WindowRect(game), expected) && SameRect(PageRect(game, page), ClientRect(game)) == fills;
+        }));
         Pause(300);
         REQUIRE(WaitPainted(game));
+        REQUIRE(WaitPainted(page));
     }
 };
-
-// What the page shows of the game window: the stand-in's window, in the
-// game window's client coordinates.
-RECT PageRect(HWND game, HWND page) {
-    RECT rc = WindowRect(page);
-    ::MapWindowPoints(nullptr, game, reinterpret_cast<POINT*>(&rc), 2);
-    return rc;
-}
-
-RECT ClientRect(HWND window) {
-    RECT rc = {};
-    ::GetClientRect(window, &rc);
-    return rc;
-}
 
 // Whether the notification area holds the icon of `owner` (any process may ask).
 bool TrayIconShown(HWND owner) {
@@ -236,7 +241,7 @@ std::wstring SecondOf(const std::wstring& name) {
             return L"";
     const std::wstring rest = name.substr(prefix.size() + shape.size());
     if (rest == L".png") return second;
-    if (rest.size() > 8 && rest.compare(0, 2, L" (") == 0 && rest.compare(rest.size() - 5, 5, L").png") == 0)
+    if (rest.size() >= 8 && rest.compare(0, 2, L" (") == 0 && rest.compare(rest.size() - 5, 5, L").png") == 0)
         return second;
     return L"";
 }
@@ -290,7 +295,7 @@ TEST_CASE("F11 puts the game page alone over the whole monitor and brings back t
         bool maximised;
     };
     for (const Start& start : {Start{"maximised", true}, Start{"restored", false}}) {
-        CAPTURE(start.name);
+        CAPTURE(std::string(start.name));
         if (!start.maximised) {
             ::PostMessageW(g.game, WM_SYSCOMMAND, SC_RESTORE, 0);
             REQUIRE(WaitFor([&] { return !::IsZoomed(g.game); }));
@@ -300,7 +305,7 @@ TEST_CASE("F11 puts the game page alone over the whole monitor and brings back t
         const RECT pageBefore = PageRect(g.game, g.page);
         CAPTURE(RectText(before));
 
-        g.PressF11AndSettle();
+        g.PressF11AndSettle(monitor.rcMonitor, true);
         // The whole monitor, above the taskbar: not its work area.
         CHECK(RectText(WindowRect(g.game)) == RectText(monitor.rcMonitor));
         CHECK_FALSE(::IsZoomed(g.game));
@@ -314,7 +319,7 @@ TEST_CASE("F11 puts the game page alone over the whole monitor and brings back t
         Pause(300);
         CHECK(RectText(WindowRect(g.game)) == RectText(monitor.rcMonitor));
 
-        g.PressF11AndSettle();
+        g.PressF11AndSettle(before, false);
         CHECK(bool(::IsZoomed(g.game)) == start.maximised);
         CHECK(RectText(WindowRect(g.game)) == RectText(before));
         CHECK(RectText(PageRect(g.game, g.page)) == RectText(pageBefore));
@@ -322,7 +327,7 @@ TEST_CASE("F11 puts the game page alone over the whole monitor and brings back t
     // The title bar's buttons work as before: maximise from the restored state.
     ::PostMessageW(g.game, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     REQUIRE(WaitFor([&] { return ::IsZoomed(g.game) != FALSE; }));
-    Pause(300);
+    WaitFor([&] { return SameRect(PageRect(g.game, g.page), maximisedPage); });
     CHECK(RectText(PageRect(g.game, g.page)) == RectText(maximisedPage));
 }
 
@@ -379,8 +384,8 @@ TEST_CASE("F12 in full screen saves the whole screen's page; a file in the folde
     BecomeDpiAware();
     const std::wstring folder = FreshScreenshotFolder();
     Game g;
-    g.PressF11AndSettle();
     const MONITORINFO monitor = MonitorOf(g.game);
+    g.PressF11AndSettle(monitor.rcMonitor, true);
     Press({}, VK_F12);
     REQUIRE(WaitFor([&] { return FilesIn(folder).size() == 1; }));
     Pause(300);
@@ -422,8 +427,8 @@ TEST_CASE("the boss key hides every window of the shell and its icon, and brings
         bool fullScreen;
     };
     for (const Round& round : {Round{"maximised", false}, Round{"full screen", true}}) {
-        CAPTURE(round.name);
-        if (round.fullScreen) g.PressF11AndSettle();
+        CAPTURE(std::string(round.name));
+        if (round.fullScreen) g.PressF11AndSettle(MonitorOf(g.game).rcMonitor, true);
         const RECT before = WindowRect(g.game);
         const bool zoomed = ::IsZoomed(g.game) != FALSE;
 
