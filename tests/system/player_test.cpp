@@ -337,6 +337,8 @@ TEST_CASE("F12 saves what the player sees of the game page as a PNG in Pictures\
     const std::wstring folder = FreshScreenshotFolder();
     Game g;
     const RECT page = PageRect(g.game, g.page);
+    REQUIRE(WaitPainted(g.page));
+    REQUIRE(WaitPainted(g.game));
     const Pixels shown = CaptureClientArea(g.game, page);
     REQUIRE(shown.width == page.right - page.left);
 
@@ -349,6 +351,8 @@ TEST_CASE("F12 saves what the player sees of the game page as a PNG in Pictures\
     CHECK(SecondOf(first[0]) != L"");
     CHECK(first[0].find(L" (") == std::wstring::npos);
 
+    // The page showed the same before and after: the screenshot has one thing to match.
+    CHECK(CaptureClientArea(g.game, page) == shown);
     // Exactly the page's area, pixel for pixel what it shows: the
     // stand-in's colour with its text.
     const Pixels saved = DecodePng(ReadBytes(folder + L"\\" + first[0]));
@@ -356,6 +360,17 @@ TEST_CASE("F12 saves what the player sees of the game page as a PNG in Pictures\
     CHECK(saved.height == page.bottom - page.top);
     CHECK(CountOf(saved, kStandInPageColour) > saved.data.size() / 2);
     CHECK(CountOf(saved, kStandInPageColour) < saved.data.size());
+    // Where they differ first, and how many pixels do, for the message.
+    size_t differing = 0;
+    POINT at = {-1, -1};
+    for (size_t i = 0; i < saved.data.size() && i < shown.data.size(); ++i) {
+        if (saved.data[i] == shown.data[i] || differing++ > 0) continue;
+        at = POINT{static_cast<LONG>(i % static_cast<size_t>(saved.width)),
+                      static_cast<LONG>(i / static_cast<size_t>(saved.width))};
+    }
+    CAPTURE(differing);
+    CAPTURE(at.x);
+    CAPTURE(at.y);
     CHECK(saved.data == shown.data);
 
     // Two presses at once: two more files, the second of a second numbered.
