@@ -276,6 +276,23 @@ Pixels DecodePng(const std::vector<uint8_t>& png) {
     return pixels;
 }
 
+// Shown windows of other programs than the shell titled as the folder:
+// where the system opened it.
+BOOL CALLBACK CollectFolderWindow(HWND window, LPARAM found) {
+    auto* list = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(found);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != list->first && ::IsWindowVisible(window) && WindowText(window) == L"Vantrel")
+        list->second.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> FolderWindows(DWORD shell) {
+    std::pair<DWORD, std::vector<HWND>> found{shell, {}};
+    ::EnumWindows(&CollectFolderWindow, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
 size_t CountOf(const Pixels& pixels, uint32_t colour) {
     return static_cast<size_t>(std::count(pixels.data.begin(), pixels.data.end(), colour));
 }
@@ -393,6 +410,13 @@ TEST_CASE("F12 saves what the player sees of the game page as a PNG in Pictures\
         CHECK(std::find(added.begin(), added.end(), base + L" (2).png") != added.end());
     }
     CHECK(::IsWindow(g.game));
+
+    // A click on the balloon opens the folder in the system's file browser.
+    REQUIRE(FolderWindows(g.process.Id()).empty());
+    ::PostMessageW(g.game, kTrayCallback, 0, NIN_BALLOONUSERCLICK);
+    CHECK(WaitFor([&] { return !FolderWindows(g.process.Id()).empty(); }, 15000));
+    for (HWND window : FolderWindows(g.process.Id())) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    CHECK(WaitFor([&] { return FolderWindows(g.process.Id()).empty(); }));
 }
 
 TEST_CASE("F12 in full screen saves the whole screen's page; a file in the folder's place saves nothing") {
@@ -422,9 +446,10 @@ TEST_CASE("F12 in full screen saves the whole screen's page; a file in the folde
     Pause(1000);
     CHECK(ReadBytes(folder) == std::vector<uint8_t>{'x'});
     CHECK(g.process.IsRunning());
-    // A click on the balloon opens no folder then.
+    // A click on the balloon opens nothing then.
     ::PostMessageW(g.game, kTrayCallback, 0, NIN_BALLOONUSERCLICK);
-    Pause(500);
+    Pause(3000);
+    CHECK(FolderWindows(g.process.Id()).empty());
     CHECK(g.process.IsRunning());
     ::DeleteFileW(folder.c_str());
 }
