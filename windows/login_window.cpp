@@ -49,7 +49,6 @@ void CMicroClientLogin::InitWindow() {
     PlaceFloatControl(m_pm.FindControl(L"closebtn"), close.left, close.top, close.right - close.left,
                       close.bottom - close.top);
 
-    m_bossKey.AddWatcher(this);
     m_bossKey.Register(m_hWnd, config->GetBossKey());
 }
 

@@ -15,6 +15,7 @@ class CMircroClientWebFrame;
 
 class CMicroClientLogin : public WindowImplBase, private IBossKeyWatcher {
 public:
+    CMicroClientLogin() { m_bossKey.AddWatcher(this); }
     LPCWSTR GetWndClassName() const override { return kShellWindowClass; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;

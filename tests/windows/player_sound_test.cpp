@@ -167,6 +167,30 @@ TEST_CASE("player sound with the null device: Ctrl+M and 静音 mute and unmute 
     CHECK(::IsWindow(game.Handle()));
 }
 
+TEST_CASE("player sound with the null device: hidden by the boss key the shell is muted, then as the player chose") {
+    REQUIRE_MESSAGE(HasOutputDevice(), "this run's HOME must give ALSA's null device (.asoundrc)");
+    GameWindow game(kGameAddress);
+    const HWND page = PageWindow(game);
+    CBossKey& bossKey = GetLoginWindow()->GetBossKey();
+    HotKeyOwner owner;
+    bossKey.Register(owner.Handle(), L"Alt+Shift+Q");
+    REQUIRE(bossKey.GetState() == CBossKey::State::Ready);
+    for (bool playerMuted : {false, true}) {
+        CAPTURE(playerMuted);
+        if (Sound().IsMuted() != playerMuted) REQUIRE(PressCtrlM(page));
+        bossKey.Hide();
+        REQUIRE(bossKey.IsHidden());
+        CHECK(SessionMuted());
+        CHECK(Sound().IsMuted() == playerMuted);
+        bossKey.Show();
+        CHECK(SessionMuted() == playerMuted);
+        CHECK(Sound().IsMuted() == playerMuted);
+    }
+    REQUIRE(PressCtrlM(page));
+    CHECK_FALSE(SessionMuted());
+    bossKey.Register(owner.Handle(), L"");
+}
+
 TEST_CASE("player sound without a device: 静音 is greyed and Ctrl+M does nothing") {
     REQUIRE_MESSAGE(!HasOutputDevice(), "this run needs a host without a sound device and no .asoundrc");
     GameWindow game(kGameAddress);
