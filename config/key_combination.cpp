@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "toolkit/core/text_encoding.h"
-
 namespace {
 
 struct ModifierName {
@@ -107,24 +105,12 @@ std::wstring KeyCombinationText(const KeyCombination& combination) {
     std::wstring text;
     for (const ModifierName& modifier : kModifierNames)
         if (combination.modifiers & modifier.bit) text += std::wstring(modifier.name) + L"+";
-    if (combination.IsFunctionKey()) return text + L"F" + std::to_wstring(combination.key - kF1 + 1);
-    return text + static_cast<wchar_t>(combination.key);
-}
-
-std::string KeyCombinationResult::Description() const {
-    const std::string quoted = "\"" + WideToUtf8(part) + "\"";
-    switch (status) {
-    case KeyCombinationStatus::Ok:
-    case KeyCombinationStatus::Off: return std::string();
-    case KeyCombinationStatus::EmptyPart: return "a \"+\" with no name on one side";
-    case KeyCombinationStatus::UnknownName:
-        return quoted + " is neither a modifier (Ctrl, Alt, Shift, Win) nor a key (a letter, a digit or F1-F24)";
-    case KeyCombinationStatus::NoKey: return "no key after the modifiers";
-    case KeyCombinationStatus::NoModifier:
-        return "the key " + quoted + " has no modifier, so it would be taken from every program";
-    case KeyCombinationStatus::KeyNotLast: return "the modifier " + quoted + " comes after the key";
-    case KeyCombinationStatus::TwoKeys: return quoted + " is a second key; a combination has one";
-    case KeyCombinationStatus::RepeatedModifier: return "the modifier " + quoted + " is written twice";
+    if (combination.IsFunctionKey()) {
+        // F1 to F24, written by hand: to_wstring would bring the printf family in.
+        const unsigned number = combination.key - kF1 + 1;
+        text += L'F';
+        if (number >= 10) text += static_cast<wchar_t>(L'0' + number / 10);
+        return text + static_cast<wchar_t>(L'0' + number % 10);
     }
-    return std::string();
+    return text + static_cast<wchar_t>(combination.key);
 }

@@ -1,7 +1,5 @@
 #include "windows/core/screenshot_name.h"
 
-#include <cstdio>
-
 namespace ScreenshotName {
 
 namespace {
@@ -40,6 +38,19 @@ bool IsDeviceName(const std::wstring& name) {
     return SameName(stem, L"COM") || SameName(stem, L"LPT");
 }
 
+// `value` (not negative) in decimal, with zeros before it up to `width`
+// digits. Written by hand: the printf family would add tens of kilobytes to
+// the shell.
+void AppendNumber(std::wstring& text, int value, size_t width) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    if (digits.size() < width) text.append(width - digits.size(), L'0');
+    text += digits;
+}
+
 void DropTrailingDotsAndSpaces(std::wstring& name) {
     while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
 }
@@ -61,11 +72,19 @@ std::wstring FolderName(const std::wstring& clientName) {
 }
 
 std::wstring FileName(const std::wstring& folderName, const Moment& moment, int copy) {
-    wchar_t stamp[64] = {};
-    std::swprintf(stamp, sizeof(stamp) / sizeof(stamp[0]), L" %04d-%02d-%02d %02d-%02d-%02d", moment.year, moment.month,
-                  moment.day, moment.hour, moment.minute, moment.second);
-    std::wstring name = folderName + stamp;
-    if (copy >= 2) name += L" (" + std::to_wstring(copy) + L")";
+    std::wstring name = folderName + L" ";
+    AppendNumber(name, moment.year, 4);
+    const int rest[] = {moment.month, moment.day, moment.hour, moment.minute, moment.second};
+    const wchar_t before[] = {L'-', L'-', L' ', L'-', L'-'};
+    for (size_t i = 0; i < 5; ++i) {
+        name += before[i];
+        AppendNumber(name, rest[i], 2);
+    }
+    if (copy >= 2) {
+        name += L" (";
+        AppendNumber(name, copy, 1);
+        name += L")";
+    }
     return name + L".png";
 }
 
