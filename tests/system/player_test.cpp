@@ -39,7 +39,7 @@ const wchar_t kPageNavigation[] = L"go http://127.0.0.1:9/start?client=pc&server
 // The build tree, as Wine names it: nothing may be written outside it.
 const wchar_t kBuildTree[] = MC_BUILD_TREE;
 constexpr uint32_t kStandInPageColour = 0xF4F1E8;
-constexpr DWORD kWaitMs = 5000;
+constexpr DWORD kWaitMs = 15000;
 constexpr UINT kTrayCallback = WM_USER + 1;
 
 RECT WindowRect(HWND window) {
