@@ -383,7 +383,7 @@ TEST_CASE("F12 saves what the player sees of the game page as a PNG in Pictures\
     for (size_t i = 0; i < saved.data.size() && i < shown.data.size(); ++i) {
         if (saved.data[i] == shown.data[i] || differing++ > 0) continue;
         at = POINT{static_cast<LONG>(i % static_cast<size_t>(saved.width)),
-                      static_cast<LONG>(i / static_cast<size_t>(saved.width))};
+                   static_cast<LONG>(i / static_cast<size_t>(saved.width))};
     }
     CAPTURE(differing);
     CAPTURE(at.x);

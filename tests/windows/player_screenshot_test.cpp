@@ -7,8 +7,8 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
-#include <shlobj.h>
 #include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +51,8 @@ std::wstring FreshFolder() {
     std::wstring tree = std::wstring(kBuildTree).substr(2);
     const std::wstring unix = UnixPathOf(pictures);
     CAPTURE(unix);
-    REQUIRE_MESSAGE(unix.compare(0, tree.size(), tree) == 0, "run in the player prefix, whose Pictures lie in the build tree");
+    REQUIRE_MESSAGE(unix.compare(0, tree.size(), tree) == 0,
+                    "run in the player prefix, whose Pictures lie in the build tree");
     const std::wstring folder = pictures + L"\\Vantrel";
     WIN32_FIND_DATAW found = {};
     const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
