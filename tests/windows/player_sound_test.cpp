@@ -10,8 +10,8 @@
 // process cannot see the shell's session any other way. The sound cases run
 // twice from CTest (tests/windows/CMakeLists.txt), each with a HOME of its
 // own: with ALSA's null device in its .asoundrc, where Wine gives an
-// endpoint and a session, and with none on a host without a sound card,
-// where Wine has no endpoint.
+// endpoint and a session, and with an ALSA configuration that opens no
+// device, where Wine has no endpoint.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -192,7 +192,7 @@ TEST_CASE("player sound with the null device: hidden by the boss key the shell i
 }
 
 TEST_CASE("player sound without a device: 静音 is greyed and Ctrl+M does nothing") {
-    REQUIRE_MESSAGE(!HasOutputDevice(), "this run needs a host without a sound device and no .asoundrc");
+    REQUIRE_MESSAGE(!HasOutputDevice(), "this run's ALSA configuration must open no device (ALSA_CONFIG_PATH)");
     GameWindow game(kGameAddress);
     const HWND page = PageWindow(game);
     for (int press = 0; press < 2; ++press) {
