@@ -121,12 +121,18 @@ TEST_CASE("player screenshot: F12 saves the page in Pictures\\Vantrel and names 
     CHECK(PressF12(page, true));
     CHECK(FilesIn(folder).size() == 1);
 
-    // Pressed again: another file, never the first one replaced.
+    // Pressed again: another file, never the first one replaced; within
+    // the same second it is numbered.
+    const std::wstring first = files[0];
     CHECK(PressF12(page, false));
     files = FilesIn(folder);
     REQUIRE(files.size() == 2);
-    CHECK(std::find(files.begin(), files.end(), BalloonText(game)) != files.end());
-    CHECK(BalloonText(game) != files[0]);
+    const std::wstring second = BalloonText(game);
+    CHECK(std::find(files.begin(), files.end(), first) != files.end());
+    CHECK(std::find(files.begin(), files.end(), second) != files.end());
+    CHECK(second != first);
+    if (second.compare(0, first.size() - 4, first, 0, first.size() - 4) == 0)
+        CHECK(second == first.substr(0, first.size() - 4) + L" (2).png");
 }
 
 TEST_CASE("player screenshot: a file in the folder's place gives the failure balloon and writes nothing") {
