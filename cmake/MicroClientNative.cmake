@@ -39,6 +39,10 @@ target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB PRIVATE mc_stb)
 target_compile_options(mc_core_fuzz PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 
+# The shell's own platform-free policy, built the same way for its fuzz targets.
+add_library(mc_shell_core_fuzz STATIC ${MC_SHELL_CORE_SOURCES})
+target_link_libraries(mc_shell_core_fuzz PUBLIC mc_core_fuzz)
+
 set(MC_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test suite")
 # Inputs are cut to the largest seed, at most 1 MiB, unless a target says
 # otherwise: brand's rewrite is seeded with the built 32-bit shell itself.
@@ -57,10 +61,7 @@ foreach(source IN LISTS MC_FUZZ_SOURCES)
     if(module MATCHES "^pack_")
         target_link_libraries(${name} PRIVATE mc_pack_lib_fuzz)
     endif()
-    if(module MATCHES "^shell_")
-        target_sources(${name} PRIVATE ${MC_SHELL_CORE_SOURCES})
-    endif()
-    target_link_libraries(${name} PRIVATE mc_core_fuzz)
+    target_link_libraries(${name} PRIVATE mc_shell_core_fuzz mc_core_fuzz)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${module})
     file(MAKE_DIRECTORY ${work})

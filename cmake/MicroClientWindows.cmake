@@ -32,6 +32,15 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 # navigates; Wine runs no page scripts here.
 set(MC_STANDIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-standin)
 
+# A third, for the tests of the player's screenshots: a stand-in prefix made
+# with a HOME in the build tree, whose Pictures folder lies there too
+# (cmake/player-prefix.sh; the fixture test player_prefix makes it). A fresh
+# prefix links Pictures to the home folder it was made with: no test may
+# write outside the build tree.
+set(MC_PLAYER_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-player)
+set(MC_PLAYER_HOME ${CMAKE_BINARY_DIR}/player-home)
+set(MC_PLAYER_ENVIRONMENT "WINEPREFIX=${MC_PLAYER_WINEPREFIX};MC_WINE_ARCH=${MC_WINE_ARCH};HOME=${MC_PLAYER_HOME};XDG_CONFIG_HOME=${MC_PLAYER_HOME}/.config")
+
 # mc_use_standin_browser(TEST ...): runs the tests in the stand-in prefix,
 # once the fixture test standin_browser_prefix has set it up; building a
 # test program of the same name builds the stand-in too.

@@ -17,9 +17,11 @@ const CMicroClientConfig::Setting CMicroClientConfig::kSettingRows[] = {
     {L"miniRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::miniRect, nullptr},
     {L"loginWebRect", SettingKind::Rectangle, L"0,0,0,0", nullptr, &CMicroClientConfig::loginWebRect, nullptr},
     {L"loginFrameSize", SettingKind::Size, L"0,0", nullptr, nullptr, &CMicroClientConfig::loginFrameSize},
-    {L"documentMode", SettingKind::Choice, L"", &CMicroClientConfig::documentMode, nullptr, nullptr, kDocumentModes},
+    {L"documentMode", SettingKind::Choice, L"", &CMicroClientConfig::documentMode, nullptr, nullptr, kDocumentModes,
+     true},
     {L"gpuRendering", SettingKind::Choice, L"", &CMicroClientConfig::gpuRendering, nullptr, nullptr,
-     kGpuRenderingValues},
+     kGpuRenderingValues, true},
+    {L"bossKey", SettingKind::Text, kDefaultBossKey, &CMicroClientConfig::bossKey, nullptr, nullptr, nullptr, true},
 };
 
 const CMicroClientConfig::SettingList CMicroClientConfig::kSettings = {std::begin(kSettingRows),

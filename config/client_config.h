@@ -14,6 +14,10 @@
 // notification-area tip that shows it holds 128 with its terminating zero.
 constexpr size_t kMaxClientNameLength = 127;
 
+// The boss key when the settings name none (a key combination,
+// config/key_combination.h); an empty `bossKey` turns it off.
+constexpr const wchar_t* kDefaultBossKey = L"Alt+Shift+Q";
+
 // The kinds of value a setting holds.
 enum class SettingKind {
     Text,        // the value as written
@@ -28,7 +32,8 @@ public:
     // One setting: its key in the settings text, the kind of its value, the
     // value the record holds until the text gives one, and the record's
     // field that holds it (of the member for its kind; the others are null;
-    // a choice is held as text).
+    // a choice is held as text). An optional setting is one whose default
+    // is what most games want, so that a text without it is as it should be.
     struct Setting {
         const wchar_t* key;
         SettingKind kind;
@@ -39,9 +44,10 @@ public:
         // A choice's values, ended by null. A value that is none of them
         // leaves the choice unset (empty), as if it were not written.
         const wchar_t* const* choices = nullptr;
+        bool optional = false;
 
-        // True when the shell misses nothing without it: a choice.
-        bool IsOptional() const { return kind == SettingKind::Choice; }
+        // True when the shell misses nothing without it.
+        bool IsOptional() const { return optional; }
         // True when `value` is one of a choice's values (compared exactly).
         bool IsChoice(const wchar_t* value) const;
     };
@@ -73,6 +79,8 @@ public:
     // when the settings do not choose, and the shell leaves it to Windows.
     const CUIString& GetDocumentMode() const { return documentMode; }
     const CUIString& GetGpuRendering() const { return gpuRendering; }
+    // The boss key as written (optional; see kDefaultBossKey).
+    const CUIString& GetBossKey() const { return bossKey; }
 
     // Stores one setting by its key; unknown keys are ignored. A key given
     // twice is stored twice, so the last one wins.
@@ -98,6 +106,7 @@ private:
     UISize loginFrameSize;
     CUIString documentMode;
     CUIString gpuRendering;
+    CUIString bossKey;
 };
 
 // The values of the choices documentMode and gpuRendering, ended by null.

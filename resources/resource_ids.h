@@ -11,5 +11,9 @@
 #define MC_ID_TRAY_MENU 105      /* the notification-area menu, in simplified Chinese */
 #define MC_ID_SHOW_GAME 40006    /* tray menu item: show the game window */
 #define MC_ID_EXIT_GAME 40007    /* tray menu item: quit the game */
+/* Entries the game window adds to the tray menu when it opens it (menu 105
+   itself keeps its two items). */
+#define MC_ID_MUTE 40008         /* tray menu entry: mute the shell's sound */
+#define MC_ID_BOSS_KEY 40009     /* tray menu entry: hide the shell (the boss key) */
 
 #endif

@@ -48,6 +48,8 @@ void CMicroClientLogin::InitWindow() {
     const UIRect& close = config->GetCloseRect();
     PlaceFloatControl(m_pm.FindControl(L"closebtn"), close.left, close.top, close.right - close.left,
                       close.bottom - close.top);
+
+    m_bossKey.Register(m_hWnd, config->GetBossKey());
 }
 
 void CMicroClientLogin::CreateWebFrame(const UIRect& webRect) {
@@ -68,6 +70,7 @@ void CMicroClientLogin::ForgetWebFrame(const CMircroClientWebFrame* frame) {
 }
 
 LRESULT CMicroClientLogin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_HOTKEY && m_bossKey.OnHotKey(wParam)) return 0;
     // The frame follows the window before the toolkit sees the move.
     if ((msg == WM_MOVE || msg == WM_SIZE) && m_pWebFrame != nullptr) {
         RECT rc = {};

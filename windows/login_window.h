@@ -6,13 +6,16 @@
 
 #include "skin/layout_names.h"
 #include "toolkit/win32/window_impl_base.h"
+#include "windows/boss_key.h"
 #include "windows/shell_window.h"
+#include "windows/sound_mute.h"
 
 class CControlUI;
 class CMircroClientWebFrame;
 
-class CMicroClientLogin : public WindowImplBase {
+class CMicroClientLogin : public WindowImplBase, private IBossKeyWatcher {
 public:
+    CMicroClientLogin() { m_bossKey.AddWatcher(this); }
     LPCWSTR GetWndClassName() const override { return kShellWindowClass; }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
@@ -30,12 +33,20 @@ public:
     // Called by the frame when its window is gone: nothing is moved any more.
     void ForgetWebFrame(const CMircroClientWebFrame* frame);
 
+    CBossKey& GetBossKey() { return m_bossKey; }
+    SoundMute& GetSound() { return m_sound; }
+
 private:
+    // IBossKeyWatcher: the sound is muted while the shell is hidden.
+    void OnShellHidden(bool hidden) override { m_sound.SetHidden(hidden); }
+
     void CreateWebFrame(const UIRect& webRect);
 
     // The login page frame; it deletes itself when its window goes. Null
     // until InitWindow, and again once the frame's window is gone.
     CMircroClientWebFrame* m_pWebFrame = nullptr;
+    SoundMute m_sound;
+    CBossKey m_bossKey;
 };
 
 // The single login window object: created on the first call, null once it

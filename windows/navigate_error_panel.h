@@ -70,6 +70,8 @@ public:
     void Stop();
 
     bool IsShown() const;
+    // The panel's control, in the browser's place; null until first built.
+    CControlUI* GetControl() const { return m_panel; }
     // The window's hit-test answer `code` to WM_NCHITTEST with `lParam` (a
     // point on the screen): over the panel the caption area does not drag
     // the window.

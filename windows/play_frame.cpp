@@ -15,7 +15,11 @@
 #include "windows/login_window.h"
 #include "windows/page_keys.h"
 #include "windows/shell_open.h"
+#include "windows/player_keys.h"
+#include "windows/screenshot.h"
 #include "windows/shell_window.h"
+#include "windows/sound_mute.h"
+#include "windows/tray_menu.h"
 
 namespace {
 
@@ -40,12 +44,27 @@ CUIString DocumentTitle(IWebBrowser2* browser) {
     return CUIString(title.Get());
 }
 
+// The player's sound switch of the run, or null once the run is ending.
+SoundMute* PlayerSound() {
+    CMicroClientLogin* login = GetLoginWindow();
+    return login != nullptr ? &login->GetSound() : nullptr;
+}
+
+// The area of `control` on the screen.
+RECT ScreenRect(HWND window, const CControlUI& control) {
+    const UIRect& pos = control.GetPos();
+    POINT corners[2] = {{pos.left, pos.top}, {pos.right, pos.bottom}};
+    ::MapWindowPoints(window, nullptr, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 }  // namespace
 
 CMircroClientPlayFrame::CMircroClientPlayFrame() = default;
 
 CMircroClientPlayFrame::~CMircroClientPlayFrame() {
     UIMessageLoop::RemoveInputPreview(this);
+    if (m_bossKey != nullptr) m_bossKey->RemoveWatcher(this);
     // The icon leaves the notification area before its image is destroyed.
     m_trayIcon.RemoveIcon();
 }
@@ -75,6 +94,10 @@ void CMircroClientPlayFrame::InitWindow() {
         ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_PROGRAM_ICON), IMAGE_ICON,
                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
     m_trayIcon.AddIcon(m_hWnd, m_trayIconImage.Get(), GetClientConfig()->GetClientName().GetData());
+    if (CMicroClientLogin* login = GetLoginWindow()) {
+        m_bossKey = &login->GetBossKey();
+        m_bossKey->AddWatcher(this);
+    }
 
     const std::unique_ptr<tagTImageInfo> logo = CRenderEngine::LoadImageFromHICON(m_trayIconImage.Get());
     if (logo == nullptr) return;
@@ -128,6 +151,8 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
                 ShowIfHidden();
             } else if (lParam == WM_RBUTTONDOWN) {
                 OpenTrayMenu();
+            } else if (lParam == NIN_BALLOONUSERCLICK) {
+                OpenScreenshotFolder();
             }
             return 1;
         case WM_COMMAND:
@@ -135,6 +160,10 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
                 ShowIfHidden();
             } else if (LOWORD(wParam) == MC_ID_EXIT_GAME) {
                 ConfirmExit();
+            } else if (LOWORD(wParam) == MC_ID_MUTE) {
+                ToggleMute();
+            } else if (LOWORD(wParam) == MC_ID_BOSS_KEY && m_bossKey != nullptr) {
+                m_bossKey->Hide();
             }
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
         case WM_CLOSE:
@@ -149,6 +178,7 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
 }
 
 bool CMircroClientPlayFrame::PreviewInput(const MSG& msg) {
+    if (TakePlayerKey(msg)) return true;
     const PlayerZoom::Input input = m_zoom.Take(msg);
     if (input == PlayerZoom::Input::Changed && m_pWebBrowser != nullptr) m_pWebBrowser->SetPageZoom(m_zoom.Percent());
     if (input != PlayerZoom::Input::Other) return true;
@@ -160,13 +190,76 @@ bool CMircroClientPlayFrame::PreviewInput(const MSG& msg) {
     return false;
 }
 
+bool CMircroClientPlayFrame::TakePlayerKey(const MSG& msg) {
+    const PlayerKeyPress press = ReadPlayerKey(msg);
+    if (press.key == PlayerKey::None) return false;
+    if (press.repeat) return true;
+    switch (press.key) {
+    case PlayerKey::Mute: ToggleMute(); break;
+    case PlayerKey::FullScreen: ToggleFullScreen(); break;
+    case PlayerKey::Screenshot: TakeScreenshot(); break;
+    case PlayerKey::None: break;
+    }
+    return true;
+}
+
+void CMircroClientPlayFrame::ToggleMute() {
+    if (SoundMute* sound = PlayerSound()) sound->Toggle();
+}
+
+void CMircroClientPlayFrame::ToggleFullScreen() {
+    if (m_fullScreen.IsOn()) {
+        m_fullScreen.Leave(m_hWnd);
+    } else if (m_pWebBrowser != nullptr) {
+        m_fullScreen.Enter(m_hWnd, m_pWebBrowser, m_errorPanel.GetControl());
+    }
+}
+
+void CMircroClientPlayFrame::TakeScreenshot() {
+    // What the player sees of the page: the panel while it stands in for it.
+    const CControlUI* page = m_errorPanel.IsShown() ? m_errorPanel.GetControl() : m_pWebBrowser;
+    if (page == nullptr) return;
+    const ScreenshotResult result = SaveScreenshot(ScreenRect(m_hWnd, *page), GetClientConfig()->GetClientName().Str());
+    switch (result.status) {
+    case ScreenshotResult::Status::Saved:
+        m_screenshotFolder = result.folder;
+        m_trayIcon.ShowBalloon(kScreenshotSavedTitle, result.fileName.c_str());
+        break;
+    case ScreenshotResult::Status::NotWritten:
+        m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotWrittenText);
+        break;
+    case ScreenshotResult::Status::NotCaptured:
+        m_trayIcon.ShowBalloon(kScreenshotFailedTitle, kScreenshotNotCapturedText);
+        break;
+    }
+}
+
+void CMircroClientPlayFrame::OpenScreenshotFolder() {
+    // Only the folder the shell wrote into, and only while it is still a
+    // folder: "explore" opens folders and nothing else.
+    if (m_screenshotFolder.empty() || !IsPlainFolder(m_screenshotFolder)) return;
+    ::ShellExecuteW(nullptr, L"explore", m_screenshotFolder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMircroClientPlayFrame::OnShellHidden(bool hidden) { m_trayIcon.SetHidden(hidden); }
+
 void CMircroClientPlayFrame::ShowIfHidden() {
     // A minimised window counts as visible and stays minimised.
     if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void CMircroClientPlayFrame::OpenTrayMenu() {
-    const ScopedMenu menu(::LoadMenuW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_TRAY_MENU)));
+    TrayMenuEntries entries;
+    // The sound device is looked up again: one plugged in since counts.
+    if (SoundMute* sound = PlayerSound()) {
+        entries.soundAvailable = sound->Refresh();
+        entries.muted = sound->IsMuted();
+    }
+    if (m_bossKey != nullptr) {
+        entries.bossKey = m_bossKey->GetState();
+        entries.bossKeys = m_bossKey->GetKeys();
+    }
+    const ScopedMenu menu = LoadTrayMenu(CPaintManagerUI::GetInstance(), entries);
     if (!menu) return;
     POINT cursor = {};
     ::GetCursorPos(&cursor);
@@ -196,7 +289,21 @@ void CMircroClientPlayFrame::ExitConfirmed() {
 }
 
 LRESULT CMircroClientPlayFrame::OnNcHitTest(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    if (m_fullScreen.IsOn()) return HTCLIENT;
     return m_errorPanel.HitTest(WindowImplBase::OnNcHitTest(msg, wParam, lParam, handled), lParam);
+}
+
+LRESULT CMircroClientPlayFrame::OnGetMinMaxInfo(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    const LRESULT result = WindowImplBase::OnGetMinMaxInfo(msg, wParam, lParam, handled);
+    m_fullScreen.AdjustLimits(m_hWnd, *reinterpret_cast<MINMAXINFO*>(lParam));
+    return result;
+}
+
+LRESULT CMircroClientPlayFrame::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    const LRESULT result = WindowImplBase::OnSize(msg, wParam, lParam, handled);
+    // Full screen fills the monitor to its corners.
+    if (m_fullScreen.IsOn()) ::SetWindowRgn(m_hWnd, nullptr, TRUE);
+    return result;
 }
 
 void CMircroClientPlayFrame::NavigateComplete2(IDispatch*, VARIANT*, const CUIString&) {

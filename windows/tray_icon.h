@@ -30,11 +30,22 @@ public:
     // Unregisters the icon if one is registered; harmless to repeat.
     void RemoveIcon();
 
+    // Takes the registered icon out of the notification area (true) or puts
+    // it back (false), as it was; the record keeps it registered.
+    void SetHidden(bool hidden);
+    bool IsHidden() const { return m_hidden; }
+    // A balloon of the icon with a title and a text (each cut to what the
+    // record holds); nothing without an icon shown. A click on it arrives
+    // as the callback with NIN_BALLOONUSERCLICK. The record keeps the last
+    // balloon's texts.
+    void ShowBalloon(const wchar_t* title, const wchar_t* text);
+
     HWND GetOwner() const { return m_hOwner; }
     const NOTIFYICONDATAW& GetRecord() const { return m_nid; }
 
 private:
     HWND m_hOwner = nullptr;
     HICON m_hIcon = nullptr;
+    bool m_hidden = false;
     NOTIFYICONDATAW m_nid;
 };

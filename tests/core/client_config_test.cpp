@@ -181,8 +181,8 @@ TEST_CASE("every row of the settings table has a key, found again by it, and exa
         CHECK(fields == 1);
         // A choice is held as text, lists its values, and starts unset.
         CHECK((setting.choices != nullptr) == (setting.kind == SettingKind::Choice));
-        CHECK(setting.IsOptional() == (setting.kind == SettingKind::Choice));
         if (setting.kind != SettingKind::Choice) continue;
+        CHECK(setting.IsOptional());
         CHECK(setting.text != nullptr);
         REQUIRE(setting.choices[0] != nullptr);
         CHECK_FALSE(setting.IsChoice(setting.byDefault));

@@ -139,3 +139,36 @@ TEST_CASE("text outside the basic plane comes back in the messages byte for byte
         CHECK(check.why.find("clientName \"" + c.quoted + "\\\" holds a backslash") != std::string::npos);
     }
 }
+
+TEST_CASE("a boss key the shell cannot read is refused, naming it; one that takes characters is a warning") {
+    struct Case {
+        const char* value;
+        bool ok;
+        const char* said;  // in the refusal, or in a warning when ok
+    };
+    const Case cases[] = {
+        {"Alt+Shift+Q", true, nullptr},
+        {"", true, nullptr},
+        {"Win+F9", true, nullptr},
+        {"Alt+Foo", false, "bossKey \"Alt+Foo\" is not a key combination the shell reads: \"Foo\" is neither"},
+        {"Q", false, "bossKey \"Q\" is not a key combination the shell reads: the key \"Q\" has no modifier"},
+        {"Alt+Shift", false, "bossKey \"Alt+Shift\" is not a key combination the shell reads: no key after"},
+        {"Alt++Q", false, "bossKey \"Alt++Q\" is not a key combination the shell reads: a \"+\" with no name"},
+        {"Ctrl+Alt+2", true, "bossKey \"Ctrl+Alt+2\" holds Ctrl and Alt together, which is AltGr"},
+        {"Shift+Alt+Ctrl+F3", true, "holds Ctrl and Alt together"},
+        {"Shift+A", true, "bossKey \"Shift+A\" is Shift with a letter or digit alone"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.value));
+        const std::string text =
+            std::string("<microClient><clientName value=\"A\"/><bossKey value=\"") + c.value + "\"/></microClient>";
+        const BrandCheck check = CheckSettings(std::vector<uint8_t>(text.begin(), text.end()), "s.xml");
+        CAPTURE(check.why);
+        CHECK(check.ok == c.ok);
+        if (!c.ok) CHECK(check.why.find(std::string("s.xml: ") + c.said) != std::string::npos);
+        if (c.ok && c.said != nullptr) CHECK(Warns(check, c.said));
+        if (c.ok && c.said == nullptr) {
+            CHECK_FALSE(Warns(check, "bossKey"));
+        }
+    }
+}

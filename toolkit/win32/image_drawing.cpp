@@ -6,42 +6,15 @@
 
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/nine_part.h"
+#include "toolkit/win32/gdiplus_flat.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/win_geometry.h"
 
 namespace {
 
-// The few GDI+ entry points needed, through its flat interface.
-using GpBitmap = void;
-using GpStatus = int;
-struct GdiplusStartupInput {
-    UINT32 GdiplusVersion = 1;
-    void* DebugEventCallback = nullptr;
-    BOOL SuppressBackgroundThread = FALSE;
-    BOOL SuppressExternalCodecs = FALSE;
-};
-extern "C" {
-GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
-GpStatus WINAPI GdipCreateBitmapFromHICON(HICON icon, GpBitmap** bitmap);
-GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* result, DWORD background);
-GpStatus WINAPI GdipGetImageWidth(void* image, UINT* width);
-GpStatus WINAPI GdipGetImageHeight(void* image, UINT* height);
-GpStatus WINAPI GdipDisposeImage(void* image);
-}
-constexpr GpStatus kOk = 0;
-
-// A GDI+ image, disposed of at the end of its scope.
-using ScopedGpImage = ScopedHandle<GpBitmap*, &GdipDisposeImage>;
-
-// GDI+ is started once, on first use, and left running to the process end.
-bool EnsureGdiplus() {
-    static bool started = [] {
-        ULONG_PTR token = 0;
-        GdiplusStartupInput input;
-        return GdiplusStartup(&token, &input, nullptr) == kOk;
-    }();
-    return started;
-}
+using gdiplus::GpBitmap;
+using gdiplus::GpStatus;
+using gdiplus::kOk;
 
 constexpr uint8_t kOpaque = 255;
 constexpr uint32_t kAlphaBits = 0xFF000000u;
@@ -197,19 +170,19 @@ ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const Image
 }  // namespace
 
 std::unique_ptr<tagTImageInfo> CRenderEngine::LoadImageFromHICON(HICON icon) {
-    if (icon == nullptr || !EnsureGdiplus()) return nullptr;
+    if (icon == nullptr || !gdiplus::EnsureStarted()) return nullptr;
     GpBitmap* made = nullptr;
-    const GpStatus created = GdipCreateBitmapFromHICON(icon, &made);
-    const ScopedGpImage image(made);
+    const GpStatus created = gdiplus::GdipCreateBitmapFromHICON(icon, &made);
+    const gdiplus::ScopedImage image(made);
     if (created != kOk || !image) return nullptr;
     UINT width = 0;
     UINT height = 0;
-    if (GdipGetImageWidth(image.Get(), &width) != kOk || GdipGetImageHeight(image.Get(), &height) != kOk ||
-        width == 0 || height == 0) {
+    if (gdiplus::GdipGetImageWidth(image.Get(), &width) != kOk ||
+        gdiplus::GdipGetImageHeight(image.Get(), &height) != kOk || width == 0 || height == 0) {
         return nullptr;
     }
     HBITMAP bitmap = nullptr;
-    const GpStatus converted = GdipCreateHBITMAPFromBitmap(image.Get(), &bitmap, 0);
+    const GpStatus converted = gdiplus::GdipCreateHBITMAPFromBitmap(image.Get(), &bitmap, 0);
     ScopedBitmap owned(bitmap);
     if (converted != kOk || !owned) return nullptr;
     auto record = std::make_unique<tagTImageInfo>();

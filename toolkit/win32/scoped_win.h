@@ -8,6 +8,7 @@
 // - ScopedSelectObject: an object selected into a DC for the length of a
 //   scope; ScopedPaint: BeginPaint and EndPaint around a scope.
 // - ScopedWindowProperty: a window property removed again by its setter.
+// - ScopedHotKey: a system-wide hotkey registered for a window.
 // - ScopedComPtr and ScopedComQIPtr: one reference to a COM object; a copy
 //   takes a reference of its own. ScopedBstr and ScopedVariant: a BSTR and a
 //   VARIANT freed with the system's functions.
@@ -216,6 +217,38 @@ public:
 private:
     HWND m_window = nullptr;
     const wchar_t* m_name = nullptr;
+};
+
+// A system-wide hotkey (RegisterHotKey) of a window, unregistered again at
+// Reset or when the holder goes. The system drops the hotkeys of a window
+// that is destroyed first.
+class ScopedHotKey {
+public:
+    ScopedHotKey() = default;
+    ~ScopedHotKey() { Reset(); }
+    ScopedHotKey(const ScopedHotKey&) = delete;
+    ScopedHotKey& operator=(const ScopedHotKey&) = delete;
+
+    // Unregisters any hotkey held, then registers this one. False, and
+    // nothing held, when the system refuses (GetLastError says why:
+    // ERROR_HOTKEY_ALREADY_REGISTERED when another program has it).
+    bool Register(HWND window, int id, UINT modifiers, UINT key) {
+        Reset();
+        if (!::RegisterHotKey(window, id, modifiers, key)) return false;
+        m_window = window;
+        m_id = id;
+        return true;
+    }
+    void Reset() {
+        if (m_window == nullptr) return;
+        if (::IsWindow(m_window)) ::UnregisterHotKey(m_window, m_id);
+        m_window = nullptr;
+    }
+    explicit operator bool() const { return m_window != nullptr; }
+
+private:
+    HWND m_window = nullptr;
+    int m_id = 0;
 };
 
 // One reference to a COM object of interface (or class) T.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "config/client_config.h"
+#include "config/key_combination.h"
 #include "skin/layout_names.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
@@ -264,6 +265,34 @@ bool CheckChoice(const Setting& setting, const std::wstring& value, const std::s
     return false;
 }
 
+// Refuses a boss key the shell cannot read (it would have none) and warns of
+// combinations that take characters from other programs: Ctrl with Alt is
+// AltGr on many keyboard layouts, Shift alone with a letter or digit types it.
+void CheckBossKey(const CMicroClientConfig& record, const std::string& where, BrandCheck& check) {
+    const std::wstring& value = record.GetBossKey().Str();
+    const KeyCombinationResult read = ReadKeyCombination(value);
+    const std::string is = where + ": bossKey \"" + Narrow(value) + "\"";
+    if (read.IsMalformed()) {
+        Fail(check,
+             is + " is not a key combination the shell reads: " + read.Description() +
+                 "; the shell would have no boss key",
+             "write modifiers (Ctrl, Alt, Shift, Win) and one key (a letter, a digit or F1-F24) joined by \"+\", "
+             "such as <bossKey value=\"Alt+Shift+Q\"/>, or an empty value for no boss key");
+        return;
+    }
+    const KeyCombination& keys = read.combination;
+    const unsigned ctrlAlt = kModifierCtrl | kModifierAlt;
+    if ((keys.modifiers & ctrlAlt) == ctrlAlt)
+        check.warnings.push_back(is +
+                                 " holds Ctrl and Alt together, which is AltGr on many keyboard layouts: as a "
+                                 "system-wide hotkey it takes the character AltGr types with that key (such as "
+                                 "\"@\") from every program while the shell runs");
+    if (keys.modifiers == kModifierShift && !keys.IsFunctionKey())
+        check.warnings.push_back(is +
+                                 " is Shift with a letter or digit alone: as a system-wide hotkey it takes that "
+                                 "character from every program while the shell runs");
+}
+
 }  // namespace
 
 size_t LineOfWideOffset(const std::vector<uint8_t>& utf8, size_t wideOffset) {
@@ -333,6 +362,9 @@ BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& so
         if (!CheckNumbers(*setting, value, record, source, check)) return check;
         WarnOfShape(*setting, record, source, check);
     }
+
+    CheckBossKey(record, source, check);
+    if (!check.ok) return check;
 
     const std::wstring& clientName = record.GetClientName().Str();
     if (clientName.empty())

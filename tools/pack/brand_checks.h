@@ -27,9 +27,12 @@ BrandCheck CheckSkinPackage(const std::vector<uint8_t>& package, const std::stri
 // skips and missing keys but the optional ones are warnings (with the
 // default the shell uses); a text that does not read, a size or rectangle the
 // shell would read as other numbers than are written, a choice written with
-// another value than its choices, and an empty client name, one longer than
+// another value than its choices, an empty client name, one longer than
 // kMaxClientNameLength or one holding a backslash (the single-instance guard
-// would not work) are refused.
+// would not work), and a boss key that is not a key combination the shell
+// reads, are refused; a boss key that takes characters from other programs
+// (Ctrl with Alt, which is AltGr; Shift alone with a letter or digit) is a
+// warning.
 BrandCheck CheckSettings(const std::vector<uint8_t>& text, const std::string& source);
 
 // The line (from 1) of a UTF-8 text on which the character at `wideOffset`

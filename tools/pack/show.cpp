@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "config/key_combination.h"
 #include "config/launch_block.h"
 #include "toolkit/core/image_variants.h"
-#include "tools/pack/pe_resources.h"
 #include "toolkit/core/text_encoding.h"
 #include "toolkit/core/zip_archive.h"
 #include "tools/pack/icon_file.h"
 #include "tools/pack/pack_common.h"
+#include "tools/pack/pe_resources.h"
 
 namespace {
 
@@ -66,6 +67,14 @@ std::string RectText(const UIRect& r) {
            std::to_string(r.bottom);
 }
 
+// The boss key the shell registers for a settings value.
+std::string BossKeyText(const std::wstring& value) {
+    const KeyCombinationResult read = ReadKeyCombination(value);
+    if (read.status == KeyCombinationStatus::Ok) return WideToUtf8(KeyCombinationText(read.combination));
+    if (read.status == KeyCombinationStatus::Off) return "none";
+    return "none (\"" + Escape(WideToUtf8(value)) + "\" does not read: " + read.Description() + ")";
+}
+
 // The settings record the shell fills from the text, value by value.
 void PrintSettings(std::ostream& out, const Resource& text) {
     CConfigMarkup reader;
@@ -82,7 +91,8 @@ void PrintSettings(std::ostream& out, const Resource& text) {
         << "  miniRect: " << RectText(record.GetMiniRect()) << "\n"
         << "  closeRect: " << RectText(record.GetCloseRect()) << "\n"
         << "  playGamekeyWord: \"" << Escape(WideToUtf8(record.GetPlayGamekeyWord().GetData())) << "\"\n"
-        << "  clientName: \"" << Escape(WideToUtf8(record.GetClientName().GetData())) << "\"\n";
+        << "  clientName: \"" << Escape(WideToUtf8(record.GetClientName().GetData())) << "\"\n"
+        << "  bossKey: " << BossKeyText(record.GetBossKey().Str()) << "\n";
     for (const CMicroClientConfig::Setting& setting : CMicroClientConfig::kSettings) {
         if (setting.kind != SettingKind::Choice) continue;
         const CUIString& value = record.*setting.text;

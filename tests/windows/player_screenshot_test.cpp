@@ -1,0 +1,158 @@
+// The game window's screenshots in process: F12 saves the page's area in
+// Pictures\Vantrel and says so in a balloon of the notification-area icon
+// with the file's name; a held key saves once; a file where the folder
+// should be gives the failure balloon and nothing else. CTest runs these
+// cases in the player prefix (cmake/player-prefix.sh), whose Pictures folder
+// lies in the build tree; the first check makes sure of it.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/shell_fixture.h"
+#include "toolkit/win32/message_loop.h"
+#include "toolkit/win32/scoped_win.h"
+#include "windows/play_frame.h"
+#include "windows/screenshot.h"
+#include "windows/tray_icon.h"
+
+namespace {
+
+constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
+// The build tree, as Wine names it.
+constexpr wchar_t kBuildTree[] = MC_BUILD_TREE;
+constexpr LPARAM kRepeat = LPARAM{1} << 30;
+
+std::wstring UnixPathOf(const std::wstring& path) {
+    using Proc = char*(CDECL*)(const wchar_t*);
+    const auto proc = reinterpret_cast<Proc>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const bool found = proc != nullptr;
+    REQUIRE(found);
+    char* unix = proc(path.c_str());
+    REQUIRE(unix != nullptr);
+    std::wstring wide(unix, unix + std::strlen(unix));
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return wide;
+}
+
+// Pictures\Vantrel, checked to lie in the build tree, with nothing in it.
+std::wstring FreshFolder() {
+    PWSTR path = nullptr;
+    REQUIRE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)));
+    const std::wstring pictures(path);
+    ::CoTaskMemFree(path);
+    std::wstring tree = std::wstring(kBuildTree).substr(2);
+    const std::wstring unix = UnixPathOf(pictures);
+    CAPTURE(unix);
+    REQUIRE_MESSAGE(unix.compare(0, tree.size(), tree) == 0,
+                    "run in the player prefix, whose Pictures lie in the build tree");
+    const std::wstring folder = pictures + L"\\Vantrel";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+    ::DeleteFileW(folder.c_str());
+    return folder;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// F12 as the message loop sees it from the page's window; true when taken.
+bool PressF12(HWND target, bool repeat) {
+    MSG msg = {target, WM_KEYDOWN, VK_F12, 1 | (repeat ? kRepeat : 0), ::GetTickCount(), {0, 0}};
+    return UIMessageLoop::Translate(&msg);
+}
+
+HWND PageWindow(GameWindow& game) {
+    HWND page = nullptr;
+    REQUIRE(game.Browser() != nullptr);
+    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
+    return page;
+}
+
+std::wstring BalloonTitle(GameWindow& game) { return game.Frame().GetTrayIcon().GetRecord().szInfoTitle; }
+std::wstring BalloonText(GameWindow& game) { return game.Frame().GetTrayIcon().GetRecord().szInfo; }
+
+}  // namespace
+
+TEST_CASE("player screenshot: F12 saves the page in Pictures\\Vantrel and names the file in a balloon") {
+    const std::wstring folder = FreshFolder();
+    GameWindow game(kGameAddress);
+    const HWND page = PageWindow(game);
+    PumpFor(200);
+    CHECK(game.Frame().GetScreenshotFolder().empty());
+
+    CHECK(PressF12(page, false));
+    std::vector<std::wstring> files = FilesIn(folder);
+    REQUIRE(files.size() == 1);
+    CHECK(BalloonTitle(game) == L"截图已保存");
+    CHECK(BalloonText(game) == files[0]);
+    CHECK(files[0].compare(0, 8, L"Vantrel ") == 0);
+    CHECK(files[0].size() >= 27);
+    CHECK(game.Frame().GetScreenshotFolder() == folder);
+    CHECK(IsPlainFolder(folder));
+
+    // The key held down: its repeats are taken and save nothing.
+    CHECK(PressF12(page, true));
+    CHECK(PressF12(page, true));
+    CHECK(FilesIn(folder).size() == 1);
+
+    // Pressed again: another file, never the first one replaced; within
+    // the same second it is numbered.
+    const std::wstring first = files[0];
+    CHECK(PressF12(page, false));
+    files = FilesIn(folder);
+    REQUIRE(files.size() == 2);
+    const std::wstring second = BalloonText(game);
+    CHECK(std::find(files.begin(), files.end(), first) != files.end());
+    CHECK(std::find(files.begin(), files.end(), second) != files.end());
+    CHECK(second != first);
+    if (second.compare(0, first.size() - 4, first, 0, first.size() - 4) == 0)
+        CHECK(second == first.substr(0, first.size() - 4) + L" (2).png");
+}
+
+TEST_CASE("player screenshot: a file in the folder's place gives the failure balloon and writes nothing") {
+    const std::wstring folder = FreshFolder();
+    {
+        const ScopedKernelHandle file(NullIfInvalid(
+            ::CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        REQUIRE(file);
+    }
+    GameWindow game(kGameAddress);
+    CHECK(PressF12(PageWindow(game), false));
+    CHECK(BalloonTitle(game) == L"截图未保存");
+    CHECK(BalloonText(game) == L"无法写入图片文件夹");
+    CHECK(game.Frame().GetScreenshotFolder().empty());
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    CHECK(attributes != INVALID_FILE_ATTRIBUTES);
+    CHECK((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
+    CHECK_FALSE(IsPlainFolder(folder));
+    // A click on that balloon opens nothing and the game goes on.
+    CHECK(::SendMessageW(game.Handle(), WM_TRAYICON, 0, NIN_BALLOONUSERCLICK) == 1);
+    CHECK(::IsWindow(game.Handle()));
+    ::DeleteFileW(folder.c_str());
+}
