@@ -6,6 +6,13 @@ add_compile_options(-Wall -Wextra)
 # pixel conversion, which dominate start-up.
 add_compile_options(-msse2)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+# The program is compiled for size, but for the files that run over every
+# pixel of a picture or every byte of a layout at start-up (MC_HOT_SOURCES
+# below), which keep their speed. Each function and datum in a section of its
+# own lets the linker drop what the program never calls.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_compile_options(-ffunction-sections -fdata-sections)
 
 # zlib is linked statically from libz-mingw-w64-dev so the shell needs no zlib DLL.
 find_library(MC_ZLIB_STATIC NAMES libz.a REQUIRED)
@@ -55,11 +62,17 @@ function(mc_use_standin_browser)
 endfunction()
 
 add_library(mc_core STATIC ${MC_CORE_SOURCES})
+# Start-up's hot paths, compiled for speed: decoding (PNG through
+# stb_image; zlib comes built), pixel conversion and resampling, the markup
+# reader, the ZIP reader and the layout pass.
+set(MC_HOT_SOURCES pixels.cpp resample.cpp stb_image_impl.cpp markup.cpp zip_archive.cpp layout.cpp)
+list(TRANSFORM MC_HOT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/toolkit/core/)
+set_source_files_properties(${MC_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "-O3")
 # The pixel conversion and resampling loops are written for vectorising,
-# which GCC's -O2 cost model only does when asked; they run over every pixel
-# of every image loaded, and of every part drawn at another scale.
+# which GCC's cost model only does when asked; they run over every pixel of
+# every image loaded, and of every part drawn at another scale.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp ${CMAKE_SOURCE_DIR}/toolkit/core/resample.cpp
-    PROPERTIES COMPILE_OPTIONS "-ftree-loop-vectorize;-fvect-cost-model=dynamic")
+    PROPERTIES COMPILE_OPTIONS "-O3;-ftree-loop-vectorize;-fvect-cost-model=dynamic")
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} PRIVATE mc_stb)
 
@@ -152,12 +165,12 @@ function(mc_add_shell)
     if(NOT S_HOOKS)
         set(S_HOOKS ${CMAKE_SOURCE_DIR}/app/startup_hooks.cpp)
     endif()
-    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${S_HOOKS})
+    add_executable(${S_NAME} WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/quiet_terminate.cpp ${S_HOOKS})
     mc_add_shell_resources(${S_NAME} SETTINGS "${S_SETTINGS}" SKIN_PACKAGE "${S_SKIN_PACKAGE}")
     target_link_libraries(${S_NAME} PRIVATE mc_windows)
     # Released stripped: no symbol table after the last section, where the
     # launch block is appended.
-    target_link_options(${S_NAME} PRIVATE ${MC_STATIC_LINK} -mwindows -s)
+    target_link_options(${S_NAME} PRIVATE ${MC_STATIC_LINK} -mwindows -s -Wl,--gc-sections)
     set(stamp_args)
     if(DEFINED S_LOGIN)
         list(APPEND stamp_args LOGIN "${S_LOGIN}")
