@@ -12,10 +12,13 @@ cmake --preset native >/dev/null
 cmake --build --preset native --target bench_core
 cmake --preset $arch >/dev/null
 cmake --build --preset $arch --target MicroClient bench_win32 MicroClient_startup bench_bare_window
+# The size figure is the shipped 32-bit shell's, whichever build runs here.
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target MicroClient
 # Pillow's resize of the login background at 200%, the anchor of the
 # resampler's figure, with Debian's own Python and python3-pil.
 pillow=$(/usr/bin/python3 bench/pillow_resize.py skin/loginBg.png)
 build/native/bench/bench_core skin build/native/bench/skin.zip "$pillow"
 # A screen large enough for the login window at 200%, for the start-up at
 # 192 DPI against 96.
-MC_SCREEN=2880x1800 sh cmake/with-display.sh sh -c "$build/wine-run.sh $build/bench/bench_win32.exe && python3 bench/run_win32.py $build"
+MC_SCREEN=2880x1800 sh cmake/with-display.sh sh -c "$build/wine-run.sh $build/bench/bench_win32.exe && python3 bench/run_win32.py $build build/win32/MicroClient.exe"

@@ -8,7 +8,7 @@ single-instance guard would stop this one) can disturb them. Runs the shell's st
 times each, interleaved, and prints the median start-up time of each with
 their ratio; then the stripped shell's size with the DLLs it imports, and its
 private bytes after the login window is shown against the bare window's.
-Last, reported only, the start-up at 192 DPI against 96 DPI (the prefix's
+Last, the start-up at 192 DPI against 96 DPI (the prefix's
 LogPixels set for each), on a screen large enough for the login window at
 200% (make bench provides one)."""
 import os
@@ -20,7 +20,10 @@ import tempfile
 RUNS = 5
 RUN_TIMEOUT_S = 120
 STARTUP_GOAL = 1.5
-SIZE_GOAL_BYTES = 1.5 * 1024 * 1024
+# The shipped 32-bit shell, stripped, with its launch block: 1.25 MiB.
+SIZE_GOAL_BYTES = 1310720
+# Start-up at 192 DPI against 96 DPI.
+SCALED_STARTUP_GOAL = 1.6
 EXTRA_PRIVATE_GOAL_BYTES = 10 * 1024 * 1024
 # The MinGW objdump that reads the image's kind: the 32-bit one reads PE32
 # only, the 64-bit one PE32+ only.
@@ -29,7 +32,7 @@ OBJDUMPS = {0x014C: "i686-w64-mingw32-objdump", 0x8664: "x86_64-w64-mingw32-objd
 SYSTEM_DLLS = {
     "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "gdiplus.dll", "kernel32.dll",
     "msimg32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
-    "user32.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "imm32.dll",
+    "urlmon.dll", "user32.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "imm32.dll",
 }
 
 
@@ -97,18 +100,25 @@ def objdump_for(exe):
     return OBJDUMPS[machine]
 
 
+def commit():
+    """The commit the tree stands at, as the figures quote it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    found = subprocess.run(["git", "-C", here, "describe", "--always", "--dirty"], capture_output=True, text=True)
+    return found.stdout.strip() or "an unknown commit"
+
+
 def imported_dlls(exe):
     dump = subprocess.run([objdump_for(exe), "-p", exe], capture_output=True, text=True, check=True).stdout
     return sorted({line.split(":", 1)[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line})
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: run_win32.py <win32 build folder>")
+    if len(sys.argv) != 3:
+        fail("usage: run_win32.py <Windows build folder> <the shipped 32-bit MicroClient.exe>")
     build = sys.argv[1]
     shell = os.path.join(build, "bench", "MicroClient_startup.exe")
     bare = os.path.join(build, "bench", "bench_bare_window.exe")
-    released = os.path.join(build, "MicroClient.exe")
+    released = sys.argv[2]
 
     # One run of each first, so that Wine's own start-up is not measured.
     probe(build, shell)
@@ -127,8 +137,9 @@ def main():
     size = os.path.getsize(released)
     dlls = imported_dlls(released)
     others = [d for d in dlls if d not in SYSTEM_DLLS]
-    print("stripped MicroClient.exe: %d bytes (%.2f MB; goal < 1.5 MB, %s); DLLs: %s; %s"
-          % (size, size / 1048576.0, "met" if size < SIZE_GOAL_BYTES else "MISSED by %d bytes" % (size - SIZE_GOAL_BYTES),
+    print("stripped 32-bit MicroClient.exe at %s: %s bytes (goal <= %s bytes, 1.25 MiB, %s); DLLs: %s; %s"
+          % (commit(), "{:,}".format(size), "{:,}".format(SIZE_GOAL_BYTES),
+             "met" if size <= SIZE_GOAL_BYTES else "MISSED by %d bytes" % (size - SIZE_GOAL_BYTES),
              " ".join(dlls), "none besides Windows' own" if not others else "NOT Windows' own: " + " ".join(others)))
 
     shell_private = statistics.median(p for _, p in shell_runs)
@@ -140,9 +151,9 @@ def main():
              "met" if extra < EXTRA_PRIVATE_GOAL_BYTES else "MISSED by %.1f MB" % ((extra - EXTRA_PRIVATE_GOAL_BYTES) / 1048576.0)))
 
     at = startup_at_dpis(build, shell)
-    print("report only: start-up to first painted login window at 192 DPI (Wine): %.2fx the same at 96 DPI"
-          " (192: %s, 96: %s; art is resampled once, mostly by the worker that decodes it)"
-          % (at[192] / at[96], text_of(at[192]), text_of(at[96])))
+    scaled = at[192] / at[96]
+    print("start-up to first painted login window at 192 DPI (Wine): %.2fx the same at 96 DPI"
+          " (192: %s, 96: %s; %s)" % (scaled, text_of(at[192]), text_of(at[96]), goal_text(scaled, SCALED_STARTUP_GOAL)))
 
 
 if __name__ == "__main__":
