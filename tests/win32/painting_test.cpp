@@ -4,8 +4,10 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/doctest_strings.h"
 #include "tests/win32/test_window.h"
@@ -22,6 +24,19 @@ uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
 HBITMAP SmallBitmap() { return ::CreateBitmap(2, 2, 1, 32, nullptr); }
 
 bool IsLiveGdiObject(HGDIOBJ object) { return ::GetObjectType(object) != 0; }
+
+// How many of the pages of `bytes` bytes at `start` are in memory now.
+size_t ResidentPages(const void* start, size_t bytes) {
+    constexpr size_t page = 4096;
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages(bytes / page);
+    const char* first = static_cast<const char*>(start);
+    for (size_t i = 0; i < pages.size(); ++i) pages[i].VirtualAddress = const_cast<char*>(first + i * page);
+    if (!::QueryWorkingSetEx(::GetCurrentProcess(), pages.data(), static_cast<DWORD>(pages.size() * sizeof(pages[0]))))
+        return 0;
+    size_t resident = 0;
+    for (const PSAPI_WORKING_SET_EX_INFORMATION& info : pages) resident += info.VirtualAttributes.Valid;
+    return resident;
+}
 
 }  // namespace
 
@@ -40,6 +55,28 @@ TEST_CASE("a canvas starts fully transparent and refuses sizes it cannot hold") 
         CHECK_FALSE(canvas.Create(c.w, c.h));
         CHECK(canvas.GetDC() == nullptr);
     }
+}
+
+TEST_CASE("a large section's pages are in memory when it is made, where the process may lock them") {
+    // A canvas of a window at 200% is some 14 MB; its pages come in with one
+    // call instead of one fault each. The test process may lock this much
+    // under Wine; on Windows it would need a larger working set first.
+    SIZE_T minimum = 0, maximum = 0;
+    REQUIRE(::GetProcessWorkingSetSize(::GetCurrentProcess(), &minimum, &maximum));
+    constexpr int kWidth = 1024, kHeight = 1024;   // 4 MB
+    if (minimum < SIZE_T(kWidth) * kHeight * 4 + (SIZE_T(1) << 20)) {
+        MESSAGE("working set too small to lock 4 MB: the pages come in as written");
+        return;
+    }
+    void* bits = nullptr;
+    const ScopedBitmap section = CreateTopDownDib(kWidth, kHeight, &bits);
+    REQUIRE(bits != nullptr);
+    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    CHECK(ResidentPages(bits, bytes) == bytes / 4096);
+    // The memory is a new, all-zero section still.
+    const auto* words = static_cast<const uint32_t*>(bits);
+    CHECK(words[0] == 0u);
+    CHECK(words[bytes / 4 - 1] == 0u);
 }
 
 TEST_CASE("fills blend straight-alpha colours into premultiplied pixels") {

@@ -45,6 +45,21 @@ namespace {
 // Sections asked for by this thread (see DibsRequestedOnThisThread).
 thread_local unsigned long t_dibsRequested = 0;
 
+// Sections at least this large are faulted in at once when made.
+constexpr size_t kFaultInBytes = size_t(1) << 20;
+
+// Brings the pages of a new section into memory with one call, where the
+// system allows it: locking pages faults them all in, unlocking leaves them
+// there. Every page is written as soon as the section is drawn on, and a
+// fault per page can cost far more than one call for all of them: under Wine
+// on a virtual machine, writing the 14 MB of a new 2470x1456 canvas took
+// 54 ms, and 30 ms with its pages brought in first. Where the process may not lock that much (Windows' default working
+// set), nothing happens and the pages come in as they are first written.
+void FaultIn(void* bits, size_t bytes) {
+    if (bytes < kFaultInBytes) return;
+    if (::VirtualLock(bits, bytes)) ::VirtualUnlock(bits, bytes);
+}
+
 }  // namespace
 
 unsigned long DibsRequestedOnThisThread() { return t_dibsRequested; }
@@ -61,6 +76,7 @@ ScopedBitmap CreateTopDownDib(int width, int height, void** bits) {
     *bits = nullptr;
     ScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
     if (*bits == nullptr) bitmap.Reset();
+    if (*bits != nullptr) FaultIn(*bits, size_t(width) * size_t(height) * kBytesPerPixel);
     return bitmap;
 }
 
