@@ -69,6 +69,29 @@ def set_dpi(build, dpi):
     subprocess.run(["sh", script, "wait"], env=env, timeout=RUN_TIMEOUT_S, check=True)
 
 
+# The login window's size at 100% and at 200%.
+LOGIN_SIZES = ((1235, 728), (2470, 1456))
+
+
+def layered_updates(build):
+    """Median times of the first and the second update of a bare see-through window, per login window size."""
+    exe = os.path.join(build, "bench", "bench_layered_update.exe")
+    env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(build, "bench", "wineprefix")))
+    times = {}
+    for width, height in LOGIN_SIZES:
+        runs = []
+        for _ in range(RUNS + 1):
+            done = subprocess.run([os.path.join(build, "wine-run.sh"), exe, str(width), str(height)], env=env,
+                                  timeout=RUN_TIMEOUT_S, capture_output=True, text=True)
+            words = done.stdout.split()
+            if done.returncode != 0 or len(words) != 4:
+                fail("%s %dx%d failed: %s" % (exe, width, height, done.stdout + done.stderr))
+            runs.append((float(words[1]), float(words[3])))
+        runs = runs[1:]   # the first run warms Wine up
+        times[(width, height)] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
+    return times
+
+
 def startup_at_dpis(build, shell):
     """Median start-up of the shell at 192 DPI and at 96 DPI, one DPI after the other."""
     medians = {}
@@ -154,6 +177,17 @@ def main():
     scaled = at[192] / at[96]
     print("start-up to first painted login window at 192 DPI (Wine): %.2fx the same at 96 DPI"
           " (192: %s, 96: %s; %s)" % (scaled, text_of(at[192]), text_of(at[96]), goal_text(scaled, SCALED_STARTUP_GOAL)))
+
+    # The system's own share of that first paint: what Wine takes to update
+    # a bare see-through window of each size. The 192-DPI start-up can be no
+    # shorter than the 96-DPI one plus the difference.
+    updates = layered_updates(build)
+    small, large = (updates[size] for size in LOGIN_SIZES)
+    floor = (at[96] + (large[0] - small[0]) / 1e3) / at[96]
+    print("  report only: first update of a bare see-through window (Wine): %dx%d %.1f ms, %dx%d %.1f ms"
+          " (later updates %.1f and %.1f ms); with the rest of start-up as fast as at 96 DPI, the 192-DPI"
+          " start-up is at least %.2fx the 96-DPI one"
+          % (LOGIN_SIZES[0] + (small[0],) + LOGIN_SIZES[1] + (large[0], small[1], large[1], floor)))
 
 
 if __name__ == "__main__":
