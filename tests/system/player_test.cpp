@@ -12,12 +12,9 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
-#include <knownfolders.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwctype>
 #include <functional>
 #include <string>
@@ -25,6 +22,7 @@
 
 #include "tests/support/doctest_strings.h"
 #include "tests/support/dpi_run.h"
+#include "tests/support/screenshot_folder.h"
 #include "tests/support/started_shell.h"
 #include "tests/support/system_driver.h"
 #include "toolkit/core/pixels.h"
@@ -169,65 +167,11 @@ bool TrayIconShown(HWND owner) {
 
 // --- screenshots ------------------------------------------------------------
 
-std::wstring PicturesFolder() {
-    PWSTR path = nullptr;
-    REQUIRE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)));
-    const std::wstring folder(path);
-    ::CoTaskMemFree(path);
-    return folder;
-}
-
-// The Unix path Wine keeps `path` at (its own extension of kernel32).
-std::wstring UnixPathOf(const std::wstring& path) {
-    using Proc = char*(CDECL*)(const wchar_t*);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    const bool found = proc != nullptr;
-    REQUIRE(found);
-    char* unix = proc(path.c_str());
-    REQUIRE(unix != nullptr);
-    std::wstring wide(unix, unix + std::strlen(unix));
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return wide;
-}
-
 // The game's screenshot folder, checked to lie inside the build tree and
 // emptied.
-std::wstring FreshScreenshotFolder() {
-    const std::wstring pictures = PicturesFolder();
-    const std::wstring unix = UnixPathOf(pictures);
-    std::wstring tree(kBuildTree);
-    std::replace(tree.begin(), tree.end(), L'\\', L'/');
-    CAPTURE(unix);
-    REQUIRE_MESSAGE(unix.compare(0, tree.size() - 2, tree.substr(2)) == 0,
-                    "the player prefix's Pictures folder must lie in the build tree");
-    const std::wstring folder = pictures + L"\\Vantrel";
-    WIN32_FIND_DATAW found = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-    ::DeleteFileW(folder.c_str());
-    return folder;
-}
+std::wstring FreshScreenshotFolder() { return screenshots::EmptiedFolder(kBuildTree, L"Vantrel"); }
 
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using screenshots::FilesIn;
 
 // "Vantrel YYYY-MM-DD HH-MM-SS.png" or "... (N).png": the second, or ""
 // when the name has another shape.

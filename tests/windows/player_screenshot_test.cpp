@@ -7,14 +7,12 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/screenshot_folder.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/win32/message_loop.h"
 #include "toolkit/win32/scoped_win.h"
@@ -29,57 +27,10 @@ constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
 constexpr wchar_t kBuildTree[] = MC_BUILD_TREE;
 constexpr LPARAM kRepeat = LPARAM{1} << 30;
 
-std::wstring UnixPathOf(const std::wstring& path) {
-    using Proc = char*(CDECL*)(const wchar_t*);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    const bool found = proc != nullptr;
-    REQUIRE(found);
-    char* unix = proc(path.c_str());
-    REQUIRE(unix != nullptr);
-    std::wstring wide(unix, unix + std::strlen(unix));
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return wide;
-}
-
 // Pictures\Vantrel, checked to lie in the build tree, with nothing in it.
-std::wstring FreshFolder() {
-    PWSTR path = nullptr;
-    REQUIRE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &path)));
-    const std::wstring pictures(path);
-    ::CoTaskMemFree(path);
-    std::wstring tree = std::wstring(kBuildTree).substr(2);
-    const std::wstring unix = UnixPathOf(pictures);
-    CAPTURE(unix);
-    REQUIRE_MESSAGE(unix.compare(0, tree.size(), tree) == 0,
-                    "run in the player prefix, whose Pictures lie in the build tree");
-    const std::wstring folder = pictures + L"\\Vantrel";
-    WIN32_FIND_DATAW found = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-    ::DeleteFileW(folder.c_str());
-    return folder;
-}
+std::wstring FreshFolder() { return screenshots::EmptiedFolder(kBuildTree, L"Vantrel"); }
 
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using screenshots::FilesIn;
 
 // F12 as the message loop sees it from the page's window; true when taken.
 bool PressF12(HWND target, bool repeat) {
