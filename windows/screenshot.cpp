@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/png_encoder.h"
 #include "toolkit/win32/scoped_win.h"
 #include "windows/core/screenshot_name.h"
@@ -23,16 +24,9 @@ bool CaptureScreen(const RECT& area, std::vector<uint8_t>& pixels, int& width, i
     width = area.right - area.left;
     height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     const ScopedWindowDC screen(nullptr);
     void* bits = nullptr;
-    const ScopedBitmap bitmap(::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const ScopedBitmap bitmap = CreateTopDownDib(width, height, &bits);
     const ScopedMemoryDC memory(::CreateCompatibleDC(screen.Get()));
     if (!bitmap || !memory || bits == nullptr) return false;
     {
