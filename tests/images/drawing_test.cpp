@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,72 @@ TEST_CASE("at a display scale art is drawn from its part resampled once, corners
         CHECK(DrawOver(canvas, manager, kFrame));
         CHECK(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) == gdiBefore);
         CHECK(manager.GetImages().GetScaledPart(*image, whole, partSize) == part);
+    }
+}
+
+TEST_CASE("onto a clear canvas a part that lands whole is resampled into the canvas, to the same pixels") {
+    // The first image drawn onto a window's cleared canvas, at its scaled
+    // size in one piece (a window's background), is resampled straight into
+    // the canvas: no bitmap of its size is made or kept. Its pixels are those
+    // drawing the kept part gives. Anything else is drawn the usual way.
+    struct Case {
+        const char* label;
+        const wchar_t* name;
+        uint32_t mask;
+        int32_t dpi;
+        UISize design;     // the control, in 96-DPI pixels
+        bool clipped;      // the canvas's DC is clipped to the control's left half
+        bool blendAll;     // a see-through window
+        bool intoCanvas;
+    };
+    const Case cases[] = {
+        {"the login background, colour-keyed, 150%", L"loginBg.png", 0xFFFF00FFu, 144, {1235, 728}, false, true, true},
+        {"the login background at 200%", L"loginBg.png", 0xFFFF00FFu, 192, {1235, 728}, false, true, true},
+        {"an opaque picture at its size, 150%", Fixture::kQuad, 0, 144, {2, 2}, false, false, true},
+        {"an opaque twice-size picture at its size, 200%", Fixture::kQuad, 0, 192, {2, 2}, false, false, true},
+        {"a picture the system stretches over the control", Fixture::kQuad, 0, 144, {37, 23}, false, false, false},
+        {"the login background on a clipped canvas", L"loginBg.png", 0xFFFF00FFu, 144, {1235, 728}, true, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.label;
+        CAPTURE(label);
+        const UIScale scale(c.dpi);
+        CPaintManagerUI manager;
+        manager.GetImages().SetScale(scale);
+        manager.GetImages().SetBlendAll(c.blendAll);
+        const tagTImageInfo* image = manager.GetImageEx(c.name, nullptr, c.mask);
+        REQUIRE(image != nullptr);
+        wchar_t description[128];
+        std::swprintf(description, 128, L"file='%ls' mask='0x%08X'", c.name, static_cast<unsigned>(c.mask));
+        const RECT control = {0, 0, scale.Length(c.design.cx), scale.Length(c.design.cy)};
+
+        CDibCanvas canvases[2];
+        for (CDibCanvas& canvas : canvases) {
+            REQUIRE(canvas.Create(control.right, control.bottom));
+            if (c.clipped) {
+                const ScopedRegion half(::CreateRectRgn(0, 0, control.right / 2, control.bottom));
+                ::SelectClipRgn(canvas.GetDC(), half.Get());
+            }
+        }
+        bool clear = true;
+        const unsigned long bitmaps = DibsRequestedOnThisThread();
+        CHECK(CRenderEngine::DrawImageString(canvases[0].GetDC(), &manager.GetImages(), control, control, description,
+                                             nullptr, &clear));
+        CHECK_FALSE(clear);
+        CHECK(DibsRequestedOnThisThread() - bitmaps == (c.intoCanvas ? 0u : 1u));
+
+        // The same drawn from the kept part onto another all-zero canvas.
+        CHECK(CRenderEngine::DrawImageString(canvases[1].GetDC(), &manager.GetImages(), control, control, description));
+        size_t differ = 0;
+        for (int y = 0; y < control.bottom; ++y) {
+            for (int x = 0; x < control.right; ++x) differ += canvases[0].GetPixel(x, y) != canvases[1].GetPixel(x, y);
+        }
+        CHECK(differ == 0);
+        // Copied opaque pictures are opaque; a clipped canvas is left alone
+        // outside its clipping.
+        if (!c.blendAll) CHECK((canvases[0].GetPixel(0, 0) >> 24) == 0xFFu);
+        if (c.clipped) CHECK(canvases[0].GetPixel(control.right - 1, control.bottom / 2) == 0u);
     }
 }
 

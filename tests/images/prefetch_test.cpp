@@ -16,6 +16,7 @@
 #include "toolkit/core/control.h"
 #include "toolkit/core/dialog_builder.h"
 #include "toolkit/core/headless_host.h"
+#include "toolkit/core/image_description.h"
 #include "toolkit/core/nine_part.h"
 #include "toolkit/win32/image_drawing.h"
 #include "toolkit/win32/image_loader.h"
@@ -211,9 +212,12 @@ void AllControls(CControlUI* control, std::vector<CControlUI*>& out) {
 TEST_CASE("what the worker makes of the shipped layouts is what their first paint draws from") {
     // Each shipped window at the size it is shown at (in 96-DPI pixels),
     // prefetched before it exists as start-up does; every background the
-    // worker was asked for is then drawn as a paint draws it, and must find
-    // the picture and each part it draws from made already: the paint's
-    // thread decodes and resamples nothing for it.
+    // worker was asked for is then drawn as a paint draws it, parents first
+    // onto a cleared canvas, and must find the picture and each part it
+    // draws from made already: the paint's thread decodes and resamples
+    // nothing for it. The one exception is the first background drawn onto
+    // the cleared canvas: the worker makes no part of it, and the paint
+    // resamples it straight into the canvas, making no bitmap for it.
     OpenTestPackage();
     CZipArchive* archive = UIProcess().skin.Archive();
     REQUIRE(archive != nullptr);
@@ -227,6 +231,7 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
         {L"playGameWindow.xml", UISize{1286, 768}},
     };
     size_t drawnFromWorker = 0;
+    size_t drawnOnClear = 0;
     for (const Window& w : windows) {
         for (const int dpi : {120, 144, 192}) {
             CAPTURE(std::wstring(w.layout));
@@ -250,6 +255,7 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
 
             std::vector<CControlUI*> controls;
             AllControls(root.get(), controls);
+            bool clear = true;
             for (CControlUI* control : controls) {
                 const CUIString background = control->GetBkImage();
                 const auto requested = std::find_if(asked.begin(), asked.end(), [&](const CImagePrefetch::Request& r) {
@@ -258,15 +264,34 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
                 if (requested == asked.end()) continue;
                 const unsigned long decoded = ImagesDecodedOnThisThread();
                 const unsigned long resampled = ResamplesAskedOnThisThread();
+                const unsigned long bitmaps = DibsRequestedOnThisThread();
+                const bool wasClear = clear;
                 const RECT pos = ToRECT(control->GetPos());
                 CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), pos, pos,
-                                                     background.GetData()));
+                                                     background.GetData(), nullptr, &clear));
                 CHECK(ImagesDecodedOnThisThread() == decoded);
-                CHECK(ResamplesAskedOnThisThread() == resampled);
+                if (wasClear) {
+                    // Straight into the canvas: no bitmap, and no part kept,
+                    // none made by the worker either.
+                    CHECK(DibsRequestedOnThisThread() == bitmaps);
+                    CHECK(requested->items.empty());
+                    const tagTImageInfo* image = manager.GetImages().Find(requested->name.GetData());
+                    REQUIRE(image != nullptr);
+                    const ImageDrawItem item = ReadImageDescription(background.GetData()).at(0);
+                    const ScaledImagePart part =
+                        PlanScaledPart(item, image->nX, image->nY, scale, image->nDensity, &control->GetPos());
+                    CHECK_FALSE(manager.GetImages().HasScaledPart(*image, part.source, part.size));
+                    ++drawnOnClear;
+                } else {
+                    CHECK(ResamplesAskedOnThisThread() == resampled);
+                }
+                CHECK_FALSE(clear);
                 ++drawnFromWorker;
             }
         }
     }
-    // The login background, at each of the three scales.
+    // The login background, at each of the three scales, drawn first onto
+    // the login window's cleared canvas.
     CHECK(drawnFromWorker == 3);
+    CHECK(drawnOnClear == 3);
 }

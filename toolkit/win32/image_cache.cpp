@@ -110,6 +110,10 @@ void CImageCache::AddScaledPart(const tagTImageInfo& image, const UIRect& source
                                     image.sResType, image.dwMask, image.nDensity));
 }
 
+bool CImageCache::HasScaledPart(const tagTImageInfo& image, const UIRect& source, const UISize& size) const {
+    return m_parts.count(PartKey{&image, source, size}) != 0;
+}
+
 const tagTImageInfo* CImageCache::GetScaledPart(const tagTImageInfo& image, const UIRect& source,
                                                 const UISize& size) {
     const PartKey key{&image, source, size};

@@ -75,6 +75,9 @@ public:
     // the image unresampled at once.
     const tagTImageInfo* GetScaledPart(const tagTImageInfo& image, const UIRect& source, const UISize& size);
 
+    // Whether that part is made and kept already.
+    bool HasScaledPart(const tagTImageInfo& image, const UIRect& source, const UISize& size) const;
+
     CImagePrefetch& Prefetch() { return m_prefetch; }
 
 private:

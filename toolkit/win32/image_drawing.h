@@ -31,8 +31,10 @@ public:
     // names could not be loaded, or memory ran out for it; the others are
     // drawn regardless, and no exception leaves.
     // `targetClear`, when given, tells whether `hdc` still draws into an
-    // all-zero surface; it is passed on to DrawImageBlits and turned false
-    // once something has been drawn.
+    // all-zero surface (a window's canvas, CDibCanvas); it is passed on to
+    // DrawImageBlits and turned false once something has been drawn. On such
+    // a surface a part at another scale that lands whole, at its own size, is
+    // resampled straight into the surface instead of into a kept part.
     static bool DrawImageString(HDC hdc, CImageCache* images, const RECT& rcItem, const RECT& rcPaint,
                                 const wchar_t* description, const wchar_t* modify = nullptr,
                                 bool* targetClear = nullptr);

@@ -106,6 +106,20 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
     return ImageLoadStatus::Ok;
 }
 
+// The pixels of `image`, a 32-bit section; false for anything else. The
+// rows are taken to run from the top down, as every bitmap made here does:
+// GetObject does not tell (Wine reports every section's height as positive).
+bool SectionView(HBITMAP image, PremultipliedView& view) {
+    DIBSECTION section = {};
+    if (image == nullptr || ::GetObjectW(image, sizeof(section), &section) != sizeof(section) ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) {
+        return false;
+    }
+    view = PremultipliedView{static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidth,
+                             section.dsBm.bmHeight, static_cast<size_t>(section.dsBm.bmWidthBytes)};
+    return true;
+}
+
 }  // namespace
 
 unsigned long ImagesDecodedOnThisThread() { return t_imagesDecoded; }
@@ -115,16 +129,8 @@ unsigned long ResamplesAskedOnThisThread() { return t_resamplesAsked; }
 ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out) {
     out = LoadedImageBitmap();
     ++t_resamplesAsked;
-    DIBSECTION section = {};
-    // The rows are taken to run from the top down, as every bitmap made
-    // here does: GetObject does not tell (Wine reports every section's
-    // height as positive).
-    if (image == nullptr || ::GetObjectW(image, sizeof(section), &section) != sizeof(section) ||
-        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) {
-        return ImageLoadStatus::NoBitmap;
-    }
-    const PremultipliedView view{static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidth,
-                                 section.dsBm.bmHeight, static_cast<size_t>(section.dsBm.bmWidthBytes)};
+    PremultipliedView view;
+    if (!SectionView(image, view)) return ImageLoadStatus::NoBitmap;
     // A part the resampler would refuse (too large a result or too much
     // working memory) costs no bitmap: a section of up to 64 MB is not made
     // only to be freed again.
@@ -141,6 +147,17 @@ ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const U
     out.width = size.cx;
     out.height = size.cy;
     return ImageLoadStatus::Ok;
+}
+
+ImageLoadStatus ResampleImageInto(HBITMAP image, const UIRect& source, const UISize& size, uint8_t* out,
+                                  size_t outStride) {
+    ++t_resamplesAsked;
+    PremultipliedView view;
+    if (out == nullptr || !SectionView(image, view)) return ImageLoadStatus::NoBitmap;
+    if (!ResampleAccepts(view.width, view.height, source, size.cx, size.cy)) return ImageLoadStatus::Refused;
+    ::GdiFlush();
+    return ResamplePremultiplied(view, source, size.cx, size.cy, out, outStride) ? ImageLoadStatus::Ok
+                                                                                 : ImageLoadStatus::NoBitmap;
 }
 
 const char* DescribeImageLoadStatus(ImageLoadStatus status) {

@@ -57,8 +57,14 @@ ImageLoadStatus LoadImageBitmap(const wchar_t* name, const wchar_t* resType, uin
 // `out` is left empty.
 ImageLoadStatus ResampleImageBitmap(HBITMAP image, const UIRect& source, const UISize& size, LoadedImageBitmap& out);
 
-// How many parts the calling thread has asked ResampleImageBitmap for,
-// made or refused.
+// The same part written straight into `out`, rows `outStride` bytes apart
+// (another section's pixels, for one): no bitmap is made. Refused, writing
+// nothing, where ResampleImageBitmap would refuse.
+ImageLoadStatus ResampleImageInto(HBITMAP image, const UIRect& source, const UISize& size, uint8_t* out,
+                                  size_t outStride);
+
+// How many parts the calling thread has asked ResampleImageBitmap or
+// ResampleImageInto for, made or refused.
 unsigned long ResamplesAskedOnThisThread();
 
 class CZipArchive;

@@ -122,19 +122,47 @@ namespace {
 // Package images smaller than this decode faster than a worker thread starts.
 constexpr uint32_t kMinPrefetchBytes = 64 * 1024;
 
-void AddRequests(const wchar_t* description, const CZipArchive& archive, const SkipImage& skip,
+// Adds the images of `description` to `requests`. With `firstOnClear` its
+// first item is the first thing a paint draws onto the cleared canvas, which
+// resamples it straight into the canvas (image_drawing.h): the image is
+// still decoded, but no part is made of it for that item.
+void AddRequests(const wchar_t* description, const CZipArchive& archive, const SkipImage& skip, bool firstOnClear,
                  std::vector<CImagePrefetch::Request>& requests) {
+    bool first = true;
     for (const ImageDrawItem& item : ReadImageDescription(description)) {
+        const bool drawnOnClear = first && firstOnClear;
+        first = false;
         if (!item.resType.IsEmpty() || skip(item.name.GetData())) continue;
         if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;
-        const auto listed = std::find_if(requests.begin(), requests.end(),
-                                         [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
-        if (listed != requests.end()) {
-            listed->items.push_back(item);
-        } else {
-            requests.push_back(CImagePrefetch::Request{item.name, item.mask, {item}});
+        auto listed = std::find_if(requests.begin(), requests.end(),
+                                   [&](const CImagePrefetch::Request& r) { return r.name == item.name; });
+        if (listed == requests.end()) {
+            requests.push_back(CImagePrefetch::Request{item.name, item.mask, {}});
+            listed = requests.end() - 1;
         }
+        if (!drawnOnClear) listed->items.push_back(item);
     }
+}
+
+// Follows a paint down the tree (parents before children, in order): the
+// canvas stays clear until the first element that draws anything.
+class CClearCanvas {
+public:
+    // Whether the first image of an element's background is drawn while the
+    // canvas is still clear; afterwards, whether the canvas is still clear.
+    bool Visit(bool fillsColor, bool hasBackground, bool drawsOther) {
+        const bool onClear = m_clear && !fillsColor && hasBackground;
+        if (fillsColor || hasBackground || drawsOther) m_clear = false;
+        return onClear;
+    }
+
+private:
+    bool m_clear = true;
+};
+
+bool HasAttribute(const CMarkupNode& node, const wchar_t* name) {
+    const wchar_t* value = node.GetAttributeValue(name);
+    return value != nullptr && value[0] != L'\0';
 }
 
 }  // namespace
@@ -143,12 +171,17 @@ std::vector<CImagePrefetch::Request> TreeBackgroundRequests(CControlUI* root, co
                                                             const SkipImage& skip) {
     std::vector<CImagePrefetch::Request> requests;
     std::vector<CControlUI*> pending;
+    CClearCanvas canvas;
     if (root != nullptr) pending.push_back(root);
     while (!pending.empty()) {
         CControlUI* control = pending.back();
         pending.pop_back();
-        AddRequests(control->GetBkImage().GetData(), archive, skip, requests);
-        if (CContainerUI* container = control->AsContainer()) {
+        CContainerUI* container = control->AsContainer();
+        // Anything but a container may draw more than its background.
+        const bool onClear = canvas.Visit(control->GetBkColor() != 0, !control->GetBkImage().IsEmpty(),
+                                          container == nullptr || !control->GetText().IsEmpty());
+        AddRequests(control->GetBkImage().GetData(), archive, skip, onClear, requests);
+        if (container != nullptr) {
             for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
         }
     }
@@ -164,11 +197,16 @@ std::vector<CImagePrefetch::Request> LayoutBackgroundRequests(CZipArchive& archi
         return requests;
     // Every element's background, in document order, without recursion.
     std::vector<CMarkupNode> pending{markup.GetRoot()};
+    CClearCanvas canvas;
     while (!pending.empty()) {
         const CMarkupNode node = pending.back();
         pending.pop_back();
         if (!node.IsValid()) continue;
-        AddRequests(node.GetAttributeValue(L"bkimage"), archive, skip, requests);
+        const bool drawsOther = HasAttribute(node, L"text") || HasAttribute(node, L"normalimage") ||
+                                HasAttribute(node, L"foreimage") || HasAttribute(node, L"bordercolor");
+        const bool onClear =
+            canvas.Visit(HasAttribute(node, L"bkcolor"), HasAttribute(node, L"bkimage"), drawsOther);
+        AddRequests(node.GetAttributeValue(L"bkimage"), archive, skip, onClear, requests);
         pending.push_back(node.GetSibling());
         pending.push_back(node.GetChild());
     }

@@ -16,7 +16,10 @@
 //   Bitmaps nobody took are deleted by the destructor, after the join.
 // - At a display scale other than 100% the worker also resamples, from each
 //   image it decoded, the parts the image's descriptions draw, so that the
-//   first paint finds them made too. Where the scale takes twice-size art
+//   first paint finds them made too; but not the part the paint draws first
+//   onto its cleared canvas (a window's background, as large as the
+//   window), which the paint resamples straight into the canvas instead of
+//   into a bitmap of its own. Where the scale takes twice-size art
 //   (image_variants.h) and the package has a background's variant, the
 //   worker loads the variant instead and hands it over under its own name.
 // - The worker's stack is a small reservation: decoding needs little.
@@ -108,6 +111,9 @@ private:
 // window has already.
 using SkipImage = std::function<bool(const wchar_t* name)>;
 // The backgrounds ("bkimage") of a control tree, walked without recursion.
+// Both lists leave out of `items` the item a paint draws first onto its
+// cleared canvas, as far as the tree or layout tells (no colour, text,
+// border or other image drawn before it); its image is still listed.
 std::vector<CImagePrefetch::Request> TreeBackgroundRequests(CControlUI* root, const CZipArchive& archive,
                                                             const SkipImage& skip);
 // The backgrounds of every element of the layout `layoutName` in the
