@@ -463,9 +463,11 @@ TEST_CASE("onto a clear canvas a part that lands whole is resampled into the can
         std::swprintf(description, 128, L"file='%ls' mask='0x%08X'", c.name, static_cast<unsigned>(c.mask));
         const RECT control = {0, 0, scale.Length(c.design.cx), scale.Length(c.design.cy)};
 
+        // The canvases reach past the control, where nothing may be drawn.
+        const int canvasWidth = control.right + 5, canvasHeight = control.bottom + 3;
         CDibCanvas canvases[2];
         for (CDibCanvas& canvas : canvases) {
-            REQUIRE(canvas.Create(control.right, control.bottom));
+            REQUIRE(canvas.Create(canvasWidth, canvasHeight));
             if (c.clipped) {
                 const ScopedRegion half(::CreateRectRgn(0, 0, control.right / 2, control.bottom));
                 ::SelectClipRgn(canvas.GetDC(), half.Get());
@@ -480,11 +482,15 @@ TEST_CASE("onto a clear canvas a part that lands whole is resampled into the can
 
         // The same drawn from the kept part onto another all-zero canvas.
         CHECK(CRenderEngine::DrawImageString(canvases[1].GetDC(), &manager.GetImages(), control, control, description));
-        size_t differ = 0;
-        for (int y = 0; y < control.bottom; ++y) {
-            for (int x = 0; x < control.right; ++x) differ += canvases[0].GetPixel(x, y) != canvases[1].GetPixel(x, y);
+        size_t differ = 0, outside = 0;
+        for (int y = 0; y < canvasHeight; ++y) {
+            for (int x = 0; x < canvasWidth; ++x) {
+                differ += canvases[0].GetPixel(x, y) != canvases[1].GetPixel(x, y);
+                if (x >= control.right || y >= control.bottom) outside += canvases[0].GetPixel(x, y) != 0u;
+            }
         }
         CHECK(differ == 0);
+        CHECK(outside == 0);
         // Copied opaque pictures are opaque; a clipped canvas is left alone
         // outside its clipping.
         if (!c.blendAll) CHECK((canvases[0].GetPixel(0, 0) >> 24) == 0xFFu);

@@ -55,6 +55,9 @@ private:
 // the clip box) to 255 when `dc` draws into a 32-bit DIB section. Copying an
 // opaque image there leaves the alpha bytes to the stretching mode (halftone
 // clears them), which a surface shown with per-pixel alpha must not have.
+// The rows are taken to run from the top down, as in every canvas
+// (CDibCanvas): Wine reports every section's height as positive, and taking
+// its word made the rows of a canvas upside down here.
 void MakeOpaque(HDC dc, const UIRect& dest) {
     DIBSECTION section = {};
     HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
@@ -71,11 +74,9 @@ void MakeOpaque(HDC dc, const UIRect& dest) {
     if (!IntersectUIRect(area, device, bounds)) return;
 
     ::GdiFlush();
-    const bool topDown = section.dsBmih.biHeight < 0;
     auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
     for (int y = area.top; y < area.bottom; ++y) {
-        const int row = topDown ? y : section.dsBm.bmHeight - 1 - y;
-        auto* pixels = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(row) * section.dsBm.bmWidthBytes);
+        auto* pixels = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * section.dsBm.bmWidthBytes);
         for (int x = area.left; x < area.right; ++x) pixels[x] |= kAlphaBits;
     }
 }
