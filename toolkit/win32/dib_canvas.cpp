@@ -64,6 +64,12 @@ void FaultIn(void* bits, size_t bytes) {
 
 unsigned long DibsRequestedOnThisThread() { return t_dibsRequested; }
 
+bool GetSection32(HGDIOBJ bitmap, DIBSECTION& section) {
+    section = DIBSECTION{};
+    return bitmap != nullptr && ::GetObjectW(bitmap, sizeof(section), &section) == sizeof(section) &&
+           section.dsBm.bmBitsPixel == 32 && section.dsBm.bmBits != nullptr;
+}
+
 ScopedBitmap CreateTopDownDib(int width, int height, void** bits) {
     ++t_dibsRequested;
     BITMAPINFO info = {};

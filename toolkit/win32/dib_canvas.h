@@ -16,6 +16,10 @@
 // pixel memory. Empty (and no bitmap) when GDI cannot make one.
 ScopedBitmap CreateTopDownDib(int width, int height, void** bits);
 
+// The section behind `bitmap` where it is a 32-bit DIB section with pixel
+// memory; false for anything else (null, a device bitmap, other depths).
+bool GetSection32(HGDIOBJ bitmap, DIBSECTION& section);
+
 // How many sections the calling thread has asked CreateTopDownDib for so
 // far: large bitmaps are costly to make even when they are freed at once.
 unsigned long DibsRequestedOnThisThread();

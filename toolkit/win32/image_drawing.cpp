@@ -6,6 +6,7 @@
 
 #include "toolkit/core/image_description.h"
 #include "toolkit/core/nine_part.h"
+#include "toolkit/win32/dib_canvas.h"
 #include "toolkit/win32/gdiplus_flat.h"
 #include "toolkit/win32/scoped_win.h"
 #include "toolkit/win32/win_geometry.h"
@@ -60,9 +61,7 @@ private:
 // its word made the rows of a canvas upside down here.
 void MakeOpaque(HDC dc, const UIRect& dest) {
     DIBSECTION section = {};
-    HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
-    if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return;
-    if (section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) return;
+    if (!GetSection32(::GetCurrentObject(dc, OBJ_BITMAP), section)) return;
 
     RECT clip = {};
     UIRect area;
@@ -141,10 +140,69 @@ void CopyBlits(HDC target, HDC source, const std::vector<ImageBlit>& blits) {
     }
 }
 
+// The pixels at `dest` of the 32-bit section `hdc` draws into, where that
+// device rectangle is wholly inside it and inside the DC's clipping, and
+// logical units are device pixels; null otherwise. The rows are taken to run
+// from the top down, as in every canvas (CDibCanvas): GetObject does not
+// tell (Wine reports every section's height as positive).
+uint8_t* TargetPixels(HDC hdc, const UIRect& dest, size_t& stride) {
+    DIBSECTION section = {};
+    if (!GetSection32(::GetCurrentObject(hdc, OBJ_BITMAP), section)) return nullptr;
+    POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
+    if (!::LPtoDP(hdc, corners, 2) || corners[0].x != dest.left || corners[0].y != dest.top ||
+        corners[1].x != dest.right || corners[1].y != dest.bottom) {
+        return nullptr;
+    }
+    RECT clip = {};
+    UIRect drawable;
+    UIRect reached;
+    const UIRect bounds{0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight};
+    if (::GetClipBox(hdc, &clip) != SIMPLEREGION || !IntersectUIRect(drawable, ToUIRect(clip), bounds) ||
+        !IntersectUIRect(reached, drawable, dest) || !(reached == dest)) {
+        return nullptr;
+    }
+    stride = static_cast<size_t>(section.dsBm.bmWidthBytes);
+    ::GdiFlush();
+    return static_cast<uint8_t*>(section.dsBm.bmBits) + static_cast<size_t>(dest.top) * stride +
+           static_cast<size_t>(dest.left) * 4;
+}
+
+// Draws the planned `part` of `image` onto a target nothing has been drawn
+// on yet by resampling it straight into the target's pixels, where the part
+// is not kept already and lands whole, at its own size, as one piece: the
+// pixels drawing the kept part would give (premultiplied pixels over nothing
+// are those pixels), without a bitmap of the part's size. A window's
+// background at another scale is such a part, as large as the window. False
+// where the part is not drawn this way; the usual way then draws it.
+bool ResampleOntoClear(HDC hdc, CImageCache& images, const tagTImageInfo& image, uint8_t fade,
+                       const ScaledImagePart& part, const UIRect& control, const UIRect& paint) {
+    if (fade != kOpaque || images.HasScaledPart(image, part.source, part.size)) return false;
+    const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, control, paint);
+    if (blits.size() != 1 || !(blits[0].source == UIRect{0, 0, part.size.cx, part.size.cy}) ||
+        blits[0].dest.Width() != part.size.cx || blits[0].dest.Height() != part.size.cy) {
+        return false;
+    }
+    size_t stride = 0;
+    uint8_t* pixels = TargetPixels(hdc, blits[0].dest, stride);
+    if (pixels == nullptr ||
+        ResampleImageInto(image.hBitmap.Get(), part.source, part.size, pixels, stride) != ImageLoadStatus::Ok) {
+        return false;
+    }
+    // An opaque image is drawn opaque, as copying it makes it.
+    if (!image.alphaChannel) {
+        for (int y = 0; y < part.size.cy; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < part.size.cx; ++x) row[x] |= kAlphaBits;
+        }
+    }
+    return true;
+}
+
 // What one description item draws from, and with which values.
 struct ImageToDraw {
-    const tagTImageInfo* image = nullptr;   // null: nothing to draw
+    const tagTImageInfo* image = nullptr;   // null: nothing (more) to draw
     ImageDrawItem item;
+    bool drawnOntoClear = false;            // drawn already, by ResampleOntoClear
 };
 
 // Art is drawn at the window's scale from a resampled part of it, made once
@@ -153,7 +211,10 @@ struct ImageToDraw {
 // stretching (the cache remembers it, so later paints go there at once).
 // Bitmaps registered by code are already in device pixels: only the
 // description's destination offsets, which are 96-DPI pixels, are scaled.
-ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item, const UIRect& control) {
+// With `targetClear` (nothing drawn on `hdc` yet) a part may be drawn at once
+// by ResampleOntoClear.
+ImageToDraw AtScale(HDC hdc, CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item,
+                    const UIRect& control, const UIRect& paint, bool targetClear) {
     const UIScale& scale = images.GetScale();
     ImageToDraw drawn{&image, item};
     if (image.nDensity == 0) {
@@ -163,6 +224,9 @@ ImageToDraw AtScale(CImageCache& images, const tagTImageInfo& image, const Image
     if (!DrawsFromScaledParts(scale, image.nDensity)) return drawn;
     const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
     if (part.source.IsEmpty()) return ImageToDraw{};
+    if (targetClear && ResampleOntoClear(hdc, images, image, item.fade, part, control, paint)) {
+        return ImageToDraw{nullptr, {}, true};
+    }
     const tagTImageInfo* scaled = images.GetScaledPart(image, part.source, part.size);
     if (scaled == nullptr) return ImageToDraw{&image, part.unscaled};
     return ImageToDraw{scaled, part.item};
@@ -195,80 +259,15 @@ std::unique_ptr<tagTImageInfo> CRenderEngine::LoadImageFromHICON(HICON icon) {
 
 namespace {
 
-// The pixels at `dest` of the 32-bit section `hdc` draws into, where that
-// device rectangle is wholly inside it and inside the DC's clipping, and
-// logical units are device pixels; null otherwise. The rows are taken to run
-// from the top down, as in every canvas (CDibCanvas): GetObject does not
-// tell (Wine reports every section's height as positive).
-uint8_t* TargetPixels(HDC hdc, const UIRect& dest, size_t& stride) {
-    DIBSECTION section = {};
-    HGDIOBJ bitmap = ::GetCurrentObject(hdc, OBJ_BITMAP);
-    if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return nullptr;
-    if (section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) return nullptr;
-    POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
-    if (!::LPtoDP(hdc, corners, 2) || corners[0].x != dest.left || corners[0].y != dest.top ||
-        corners[1].x != dest.right || corners[1].y != dest.bottom) {
-        return nullptr;
-    }
-    RECT clip = {};
-    UIRect drawable;
-    UIRect reached;
-    const UIRect bounds{0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight};
-    if (::GetClipBox(hdc, &clip) != SIMPLEREGION || !IntersectUIRect(drawable, ToUIRect(clip), bounds) ||
-        !IntersectUIRect(reached, drawable, dest) || !(reached == dest)) {
-        return nullptr;
-    }
-    stride = static_cast<size_t>(section.dsBm.bmWidthBytes);
-    ::GdiFlush();
-    return static_cast<uint8_t*>(section.dsBm.bmBits) + static_cast<size_t>(dest.top) * stride +
-           static_cast<size_t>(dest.left) * 4;
-}
-
-// Draws an item onto a target nothing has been drawn on yet by resampling
-// its part straight into the target's pixels, where the part is not kept
-// already and lands whole, at its own size, as one piece: the pixels drawing
-// the kept part would give (premultiplied pixels over nothing are those
-// pixels), without a bitmap of the part's size. A window's background at
-// another scale is such a part, as large as the window. False where the
-// item is not drawn this way; the usual way then draws it.
-bool ResampleOntoClear(HDC hdc, CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item,
-                       const UIRect& control, const UIRect& paint) {
-    const UIScale& scale = images.GetScale();
-    if (item.fade != kOpaque || image.nDensity == 0 || !DrawsFromScaledParts(scale, image.nDensity)) return false;
-    const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
-    if (part.source.IsEmpty() || images.HasScaledPart(image, part.source, part.size)) return false;
-    const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, control, paint);
-    if (blits.size() != 1 || !(blits[0].source == UIRect{0, 0, part.size.cx, part.size.cy}) ||
-        blits[0].dest.Width() != part.size.cx || blits[0].dest.Height() != part.size.cy) {
-        return false;
-    }
-    size_t stride = 0;
-    uint8_t* pixels = TargetPixels(hdc, blits[0].dest, stride);
-    if (pixels == nullptr ||
-        ResampleImageInto(image.hBitmap.Get(), part.source, part.size, pixels, stride) != ImageLoadStatus::Ok) {
-        return false;
-    }
-    // An opaque image is drawn opaque, as copying it makes it.
-    if (!image.alphaChannel) {
-        for (int y = 0; y < part.size.cy; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < part.size.cx; ++x) row[x] |= kAlphaBits;
-        }
-    }
-    return true;
-}
-
 // Draws one description item; false when its image cannot be loaded.
 bool DrawItem(HDC hdc, CImageCache& images, const ImageDrawItem& item, const UIRect& control, const UIRect& paint,
               bool* targetClear) {
     const wchar_t* resType = item.resType.IsEmpty() ? nullptr : item.resType.GetData();
     const tagTImageInfo* image = images.Get(item.name, resType, item.mask);
     if (image == nullptr) return false;
-    if (targetClear != nullptr && *targetClear && ResampleOntoClear(hdc, images, *image, item, control, paint)) {
-        *targetClear = false;
-        return true;
-    }
-    const ImageToDraw drawn = AtScale(images, *image, item, control);
+    const ImageToDraw drawn =
+        AtScale(hdc, images, *image, item, control, paint, targetClear != nullptr && *targetClear);
+    if (drawn.drawnOntoClear) *targetClear = false;
     if (drawn.image == nullptr) return true;
     const std::vector<ImageBlit> blits = PlanImageBlits(drawn.item, drawn.image->nX, drawn.image->nY, control, paint);
     if (blits.empty()) return true;

@@ -111,10 +111,7 @@ ImageLoadStatus MakeImageBitmap(const std::vector<uint8_t>& bytes, uint32_t mask
 // GetObject does not tell (Wine reports every section's height as positive).
 bool SectionView(HBITMAP image, PremultipliedView& view) {
     DIBSECTION section = {};
-    if (image == nullptr || ::GetObjectW(image, sizeof(section), &section) != sizeof(section) ||
-        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmBits == nullptr) {
-        return false;
-    }
+    if (!GetSection32(image, section)) return false;
     view = PremultipliedView{static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidth,
                              section.dsBm.bmHeight, static_cast<size_t>(section.dsBm.bmWidthBytes)};
     return true;
