@@ -12,12 +12,14 @@
 set -e
 cd "$(dirname "$0")/.."
 command -v zopflipng >/dev/null || { echo "regenerate-skin.sh: zopflipng is missing (apt-get install zopfli)" >&2; exit 2; }
-command -v c++ >/dev/null || { echo "regenerate-skin.sh: a C++ compiler is missing" >&2; exit 2; }
 
+# The generator as the native build makes it: the build the skin tests
+# compare the committed pictures with.
+cmake --preset native >/dev/null
+cmake --build --preset native --target skin_generator
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -std=c++17 -O2 -I. skin/generator/*.cpp -o "$work/skingen"
-"$work/skingen" "$work" resources/app.ico
+build/native/skin/generator/skin_generator "$work" resources/app.ico
 for picture in "$work"/*.png; do
     zopflipng -y "$picture" "skin/$(basename "$picture")" >/dev/null
 done

@@ -1,9 +1,8 @@
 // Draws the skin's pictures into a skin folder and the program icon.
 //
 // usage: skingen SKIN_DIR ICON_FILE
-// Regenerate the shipped files from the repository root with
-//   c++ -std=c++17 -O2 -I. skin/generator/*.cpp toolkit/core/image_variants.cpp -o /tmp/skingen &&
-//   /tmp/skingen skin resources/app.ico
+// The shipped files are regenerated with tools/regenerate-skin.sh, which
+// also stores the pictures Zopfli-compressed and records their pixels.
 #include "skin/generator/artwork.h"
 #include "skin/generator/icon_file.h"
 
