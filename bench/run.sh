@@ -11,7 +11,7 @@ sh cmake/wine-prefix.sh init
 cmake --preset native >/dev/null
 cmake --build --preset native --target bench_core
 cmake --preset $arch >/dev/null
-cmake --build --preset $arch --target MicroClient bench_win32 MicroClient_startup bench_bare_window bench_layered_update
+cmake --build --preset $arch --target bench_win32 MicroClient_startup bench_bare_window bench_layered_update
 # The size figure is the shipped 32-bit shell's, whichever build runs here.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target MicroClient

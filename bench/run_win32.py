@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Start-up, size and memory figures of the Windows build, under Wine.
 
-Usage: run_win32.py <win32 build folder>   (needs an X display; make bench
-provides one). The programs run in a Wine prefix of their own, so that no
+Usage: run_win32.py <Windows build folder> <the shipped 32-bit MicroClient.exe>
+(needs an X display; make bench provides one). The programs run in a Wine prefix of their own, so that no
 other program of the shell running in the build's prefix (whose
 single-instance guard would stop this one) can disturb them. Runs the shell's start-up build and the bare window several
 times each, interleaved, and prints the median start-up time of each with

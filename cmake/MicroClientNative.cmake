@@ -33,7 +33,8 @@ target_link_options(resample_portable_tests PRIVATE ${MC_SANITIZE})
 
 # Fuzz targets link a copy of the core built with coverage instrumentation;
 # those named fuzz_pack_* also link mc-pack's library, built the same way in
-# tools/pack, and those named fuzz_shell_* build the shell's own core in.
+# tools/pack. Every target links the shell's own core the same way too, a
+# static library: only what a target calls comes in.
 add_library(mc_core_fuzz STATIC ${MC_CORE_SOURCES})
 target_include_directories(mc_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core_fuzz PUBLIC ZLIB::ZLIB PRIVATE mc_stb)

@@ -71,8 +71,8 @@ set_source_files_properties(${MC_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "-O3")
 # The pixel conversion and resampling loops are written for vectorising,
 # which GCC's cost model only does when asked; they run over every pixel of
 # every image loaded, and of every part drawn at another scale.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp ${CMAKE_SOURCE_DIR}/toolkit/core/resample.cpp
-    PROPERTIES COMPILE_OPTIONS "-O3;-ftree-loop-vectorize;-fvect-cost-model=dynamic")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/toolkit/core/pixels.cpp ${CMAKE_SOURCE_DIR}/toolkit/core/resample.cpp
+    APPEND PROPERTY COMPILE_OPTIONS -ftree-loop-vectorize -fvect-cost-model=dynamic)
 target_include_directories(mc_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(mc_core PUBLIC ${MC_ZLIB_STATIC} PRIVATE mc_stb)
 
