@@ -50,6 +50,14 @@ SoundMute* PlayerSound() {
     return login != nullptr ? &login->GetSound() : nullptr;
 }
 
+// The boss key of the run, held by the login window; null once the login
+// window is gone, which can happen before this window's object goes (the
+// exit question closes the login window from inside this window's handler).
+CBossKey* ShellBossKey() {
+    CMicroClientLogin* login = GetLoginWindow();
+    return login != nullptr ? &login->GetBossKey() : nullptr;
+}
+
 // The area of `control` on the screen.
 RECT ScreenRect(HWND window, const CControlUI& control) {
     const UIRect& pos = control.GetPos();
@@ -64,7 +72,7 @@ CMircroClientPlayFrame::CMircroClientPlayFrame() = default;
 
 CMircroClientPlayFrame::~CMircroClientPlayFrame() {
     UIMessageLoop::RemoveInputPreview(this);
-    if (m_bossKey != nullptr) m_bossKey->RemoveWatcher(this);
+    if (CBossKey* bossKey = ShellBossKey()) bossKey->RemoveWatcher(this);
     // The icon leaves the notification area before its image is destroyed.
     m_trayIcon.RemoveIcon();
 }
@@ -94,10 +102,7 @@ void CMircroClientPlayFrame::InitWindow() {
         ::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(MC_ID_PROGRAM_ICON), IMAGE_ICON,
                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
     m_trayIcon.AddIcon(m_hWnd, m_trayIconImage.Get(), GetClientConfig()->GetClientName().GetData());
-    if (CMicroClientLogin* login = GetLoginWindow()) {
-        m_bossKey = &login->GetBossKey();
-        m_bossKey->AddWatcher(this);
-    }
+    if (CBossKey* bossKey = ShellBossKey()) bossKey->AddWatcher(this);
 
     const std::unique_ptr<tagTImageInfo> logo = CRenderEngine::LoadImageFromHICON(m_trayIconImage.Get());
     if (logo == nullptr) return;
@@ -109,13 +114,11 @@ void CMircroClientPlayFrame::InitWindow() {
 void CMircroClientPlayFrame::OnClick(TNotifyUI& msg) {
     if (msg.pSender == nullptr) return;
     const CUIString& name = msg.pSender->GetName();
+    // The pair of buttons follows the window's state in OnSize, however
+    // the window got there.
     if (name == L"restorebtn") {
-        msg.pSender->SetVisible(false);
-        if (m_pMaxBtn != nullptr) m_pMaxBtn->SetVisible(true);
         ::ShowWindow(m_hWnd, SW_RESTORE);
     } else if (name == L"maxbtn") {
-        msg.pSender->SetVisible(false);
-        if (m_pRestoreBtn != nullptr) m_pRestoreBtn->SetVisible(true);
         ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);
     } else if (name == kServiceButton) {
         OpenCustomerService();
@@ -162,8 +165,8 @@ LRESULT CMircroClientPlayFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lP
                 ConfirmExit();
             } else if (LOWORD(wParam) == MC_ID_MUTE) {
                 ToggleMute();
-            } else if (LOWORD(wParam) == MC_ID_BOSS_KEY && m_bossKey != nullptr) {
-                m_bossKey->Hide();
+            } else if (LOWORD(wParam) == MC_ID_BOSS_KEY) {
+                if (CBossKey* bossKey = ShellBossKey()) bossKey->Hide();
             }
             return WindowImplBase::HandleMessage(msg, wParam, lParam);
         case WM_CLOSE:
@@ -244,6 +247,13 @@ void CMircroClientPlayFrame::OpenScreenshotFolder() {
 void CMircroClientPlayFrame::OnShellHidden(bool hidden) { m_trayIcon.SetHidden(hidden); }
 
 void CMircroClientPlayFrame::ShowIfHidden() {
+    // Hidden by the boss key, everything it hid comes back with it (the
+    // icon, the sound) and the key stays in step.
+    CBossKey* bossKey = ShellBossKey();
+    if (bossKey != nullptr && bossKey->IsHidden()) {
+        bossKey->Show();
+        return;
+    }
     // A minimised window counts as visible and stays minimised.
     if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOW);
 }
@@ -255,9 +265,9 @@ void CMircroClientPlayFrame::OpenTrayMenu() {
         entries.soundAvailable = sound->Refresh();
         entries.muted = sound->IsMuted();
     }
-    if (m_bossKey != nullptr) {
-        entries.bossKey = m_bossKey->GetState();
-        entries.bossKeys = m_bossKey->GetKeys();
+    if (const CBossKey* bossKey = ShellBossKey()) {
+        entries.bossKey = bossKey->GetState();
+        entries.bossKeys = bossKey->GetKeys();
     }
     const ScopedMenu menu = LoadTrayMenu(CPaintManagerUI::GetInstance(), entries);
     if (!menu) return;
@@ -301,6 +311,13 @@ LRESULT CMircroClientPlayFrame::OnGetMinMaxInfo(UINT msg, WPARAM wParam, LPARAM 
 
 LRESULT CMircroClientPlayFrame::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     const LRESULT result = WindowImplBase::OnSize(msg, wParam, lParam, handled);
+    // The title bar offers what the window is not: restore while maximised,
+    // maximise otherwise.
+    if (wParam == SIZE_MAXIMIZED || wParam == SIZE_RESTORED) {
+        const bool maximised = wParam == SIZE_MAXIMIZED;
+        if (m_pRestoreBtn != nullptr) m_pRestoreBtn->SetVisible(maximised);
+        if (m_pMaxBtn != nullptr) m_pMaxBtn->SetVisible(!maximised);
+    }
     // Full screen fills the monitor to its corners.
     if (m_fullScreen.IsOn()) ::SetWindowRgn(m_hWnd, nullptr, TRUE);
     return result;

@@ -113,8 +113,6 @@ private:
     CNavigateErrorPanel m_errorPanel;
     CNewWindowStage m_newWindows;
     FullScreen m_fullScreen;
-    // The run's boss key (the login window's), watched while this window lives.
-    CBossKey* m_bossKey = nullptr;
     std::wstring m_screenshotFolder;
     // Set by the first "Yes", so that a second open confirmation answered
     // "Yes" does not act again.

@@ -115,22 +115,43 @@ TEST_CASE("the game window starts maximised over the work area with the restore 
 }
 
 TEST_CASE("restorebtn and maxbtn swap and restore to the centred placement or maximise to the work area") {
-    GameWindow game(kGameAddress);
-    for (int round = 0; round < 2; ++round) {
-        CAPTURE(round);
-        REQUIRE(Click(game.Frame(), L"restorebtn"));
-        PumpFor(100);
-        CHECK_FALSE(::IsZoomed(game.Handle()));
-        CHECK(SameRect(WindowRect(game.Handle()), CentredPlacement(game.Handle())));
-        CHECK(Visible(game, L"maxbtn"));
-        CHECK_FALSE(Visible(game, L"restorebtn"));
+    // However the press arrives: a click on the button, or the system
+    // command posted or sent (a caption double-click, the system's keys,
+    // another program); the button shown always offers the other state.
+    enum class Press { Click, Posted, Sent };
+    struct Way {
+        const char* label;
+        Press press;
+    };
+    const Way ways[] = {{"click", Press::Click}, {"posted command", Press::Posted}, {"sent command", Press::Sent}};
+    for (const Way& way : ways) {
+        const std::string label = way.label;
+        CAPTURE(label);
+        GameWindow game(kGameAddress);
+        const auto press = [&](const wchar_t* button, WPARAM command) {
+            switch (way.press) {
+                case Press::Click: return Click(game.Frame(), button);
+                case Press::Posted: return ::PostMessageW(game.Handle(), WM_SYSCOMMAND, command, 0) != FALSE;
+                case Press::Sent: ::SendMessageW(game.Handle(), WM_SYSCOMMAND, command, 0); return true;
+            }
+            return false;
+        };
+        for (int round = 0; round < 2; ++round) {
+            CAPTURE(round);
+            REQUIRE(press(L"restorebtn", SC_RESTORE));
+            PumpFor(100);
+            CHECK_FALSE(::IsZoomed(game.Handle()));
+            CHECK(SameRect(WindowRect(game.Handle()), CentredPlacement(game.Handle())));
+            CHECK(Visible(game, L"maxbtn"));
+            CHECK_FALSE(Visible(game, L"restorebtn"));
 
-        REQUIRE(Click(game.Frame(), L"maxbtn"));
-        PumpFor(100);
-        CHECK(::IsZoomed(game.Handle()));
-        CHECK(SameRect(WindowRect(game.Handle()), WorkAreaOf(game.Handle())));
-        CHECK(Visible(game, L"restorebtn"));
-        CHECK_FALSE(Visible(game, L"maxbtn"));
+            REQUIRE(press(L"maxbtn", SC_MAXIMIZE));
+            PumpFor(100);
+            CHECK(::IsZoomed(game.Handle()));
+            CHECK(SameRect(WindowRect(game.Handle()), WorkAreaOf(game.Handle())));
+            CHECK(Visible(game, L"restorebtn"));
+            CHECK_FALSE(Visible(game, L"maxbtn"));
+        }
     }
 }
 

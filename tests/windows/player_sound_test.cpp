@@ -274,5 +274,28 @@ TEST_CASE("the boss key entry names the combination, is greyed when taken, left 
     CHECK(::IsWindowVisible(game.Handle()));
     CHECK(::IsZoomed(game.Handle()));
     CHECK(TrayIconRegistered(game.Handle()));
+
+    // Shown from outside while hidden (the icon is gone, so only another
+    // program can send these): the boss key brings back all it hid and
+    // stays in step, so that its next press hides again.
+    struct Outside {
+        const char* what;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Outside outside[] = {
+        {"the show-game entry", WM_COMMAND, MC_ID_SHOW_GAME, 0},
+        {"a click on the icon", WM_TRAYICON, 0, WM_LBUTTONDOWN},
+    };
+    for (const Outside& o : outside) {
+        CAPTURE(std::string(o.what));
+        bossKey.Hide();
+        REQUIRE(bossKey.IsHidden());
+        ::SendMessageW(game.Handle(), o.msg, o.wParam, o.lParam);
+        CHECK_FALSE(bossKey.IsHidden());
+        CHECK(::IsWindowVisible(game.Handle()));
+        CHECK(TrayIconRegistered(game.Handle()));
+    }
     bossKey.Register(owner.Handle(), L"");
 }
