@@ -56,10 +56,9 @@ void CTrayIcon::RemoveIcon() {
 void CTrayIcon::SetHidden(bool hidden) {
     if (m_nid.hWnd == nullptr || hidden == m_hidden) return;
     m_hidden = hidden;
-    // Put back as it was first added: without the last balloon.
-    NOTIFYICONDATAW record = m_nid;
-    record.uFlags &= ~NIF_INFO;
-    ::Shell_NotifyIconW(hidden ? NIM_DELETE : NIM_ADD, &record);
+    // Put back as it was first added: the kept record's flags never carry
+    // a balloon (ShowBalloon sends those on a copy), so none comes back.
+    ::Shell_NotifyIconW(hidden ? NIM_DELETE : NIM_ADD, &m_nid);
 }
 
 void CTrayIcon::ShowBalloon(const wchar_t* title, const wchar_t* text) {

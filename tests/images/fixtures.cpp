@@ -20,6 +20,8 @@ const wchar_t* const kInFolder = L"art/Dot.png";
 const wchar_t* const kQuadTwice = L"quad@2x.png";
 const wchar_t* const kStripWithoutVariant = L"plain/kefubtn.png";
 const wchar_t* const kLargeCells = L"cells.png";
+const wchar_t* const kFramedLayout = L"framed.xml";
+const wchar_t* const kColouredLayout = L"coloured.xml";
 
 uint32_t LargeCellFrame(int cell) { return cell == 0 ? 0xFF803000u : 0xFF2040C0u; }
 uint32_t LargeCellBody(int cell) { return cell == 0 ? 0xFF10A040u : 0xFFC0B020u; }
@@ -146,6 +148,17 @@ void OpenTestPackage() {
         }
         written &= writer.Add("cells@2x.png", EncodePng(cells), ZipMethod::Stored);
     }
+    // Layouts whose first background is not drawn straight onto the cleared
+    // canvas: one drawn in nine parts, one over a colour its parent fills.
+    const std::string framed =
+        "<Window><VerticalLayout bkimage=\"file='loginBg.png' corner='20,20,20,20'\"/></Window>";
+    const std::string coloured =
+        "<Window><VerticalLayout bkcolor=\"#FF102030\"><VerticalLayout bkimage=\"loginBg.png\"/>"
+        "</VerticalLayout></Window>";
+    written &= writer.Add(Narrow(Fixture::kFramedLayout), std::vector<uint8_t>(framed.begin(), framed.end()),
+                          ZipMethod::Stored);
+    written &= writer.Add(Narrow(Fixture::kColouredLayout), std::vector<uint8_t>(coloured.begin(), coloured.end()),
+                          ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::LongName(255)), red, ZipMethod::Stored);
     written &= writer.Add(Narrow(Fixture::LongName(256)), red, ZipMethod::Stored);
     if (!written || !writer.Finish(package)) package.clear();

@@ -55,6 +55,11 @@ constexpr int kLargeCellHeight = 513;
 constexpr int kLargeCellFrame = 4;
 uint32_t LargeCellFrame(int cell);
 uint32_t LargeCellBody(int cell);
+// Layouts over the shipped login background whose first background is not
+// drawn as one piece onto a cleared canvas: drawn in nine parts (corners of
+// 20), or inside a parent that fills a colour first.
+extern const wchar_t* const kFramedLayout;
+extern const wchar_t* const kColouredLayout;
 // Entries of 255 and 256 characters (kRed's bytes).
 std::wstring LongName(size_t length);
 }  // namespace Fixture

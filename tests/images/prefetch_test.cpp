@@ -215,9 +215,11 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
     // worker was asked for is then drawn as a paint draws it, parents first
     // onto a cleared canvas, and must find the picture and each part it
     // draws from made already: the paint's thread decodes and resamples
-    // nothing for it. The one exception is the first background drawn onto
-    // the cleared canvas: the worker makes no part of it, and the paint
-    // resamples it straight into the canvas, making no bitmap for it.
+    // nothing for it. The one exception is the first background drawn as one
+    // piece onto the cleared canvas: the worker makes no part of it, and the
+    // paint resamples it straight into the canvas, making no bitmap for it.
+    // Two fixture layouts have a large first background that is not: one in
+    // nine parts, one over a colour.
     OpenTestPackage();
     CZipArchive* archive = UIProcess().skin.Archive();
     REQUIRE(archive != nullptr);
@@ -229,6 +231,8 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
         {L"login.xml", UISize{1235, 728}},
         {L"loginWebWnd.xml", UISize{601, 320}},
         {L"playGameWindow.xml", UISize{1286, 768}},
+        {Fixture::kFramedLayout, UISize{1235, 728}},
+        {Fixture::kColouredLayout, UISize{1235, 728}},
     };
     size_t drawnFromWorker = 0;
     size_t drawnOnClear = 0;
@@ -257,6 +261,8 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
             AllControls(root.get(), controls);
             bool clear = true;
             for (CControlUI* control : controls) {
+                // A colour filled, as a paint fills it first, ends the clear canvas.
+                if (control->GetBkColor() != 0) clear = false;
                 const CUIString background = control->GetBkImage();
                 const auto requested = std::find_if(asked.begin(), asked.end(), [&](const CImagePrefetch::Request& r) {
                     return !background.IsEmpty() && background.Find(r.name.GetData()) >= 0;
@@ -265,12 +271,13 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
                 const unsigned long decoded = ImagesDecodedOnThisThread();
                 const unsigned long resampled = ResamplesAskedOnThisThread();
                 const unsigned long bitmaps = DibsRequestedOnThisThread();
-                const bool wasClear = clear;
+                const bool onePieceOnClear =
+                    clear && DrawsAsOnePiece(ReadImageDescription(background.GetData()).at(0));
                 const RECT pos = ToRECT(control->GetPos());
                 CHECK(CRenderEngine::DrawImageString(canvas.GetDC(), &manager.GetImages(), pos, pos,
                                                      background.GetData(), nullptr, &clear));
                 CHECK(ImagesDecodedOnThisThread() == decoded);
-                if (wasClear) {
+                if (onePieceOnClear) {
                     // Straight into the canvas: no bitmap, and no part kept,
                     // none made by the worker either.
                     CHECK(DibsRequestedOnThisThread() == bitmaps);
@@ -290,8 +297,9 @@ TEST_CASE("what the worker makes of the shipped layouts is what their first pain
             }
         }
     }
-    // The login background, at each of the three scales, drawn first onto
-    // the login window's cleared canvas.
-    CHECK(drawnFromWorker == 3);
+    // The login background at each of the three scales: drawn first onto the
+    // login window's cleared canvas, and in each fixture layout from the
+    // worker's parts.
+    CHECK(drawnFromWorker == 9);
     CHECK(drawnOnClear == 3);
 }

@@ -148,6 +148,7 @@ TEST_CASE("new windows of both pages: the game, the player's default browser, or
         if (!calls.navigate2.empty() && calls.navigate2.back() == game) break;
         Pause(50);
     }
+    REQUIRE_FALSE(calls.navigate2.empty());
     CHECK(calls.navigate2.back() == game);
     CHECK_FALSE(::IsWindowVisible(shell.frame));
     CHECK_FALSE(::IsWindowVisible(shell.login));
@@ -164,6 +165,7 @@ TEST_CASE("new windows of both pages: the game, the player's default browser, or
     CHECK(browser.Wait(2) == expected);
     CHECK(FindWindows(shell.process.Id(), L"qelvo", L"qelvo") == std::vector<HWND>{window});
     REQUIRE(standin::ReadCalls(gamePage, calls));
+    REQUIRE_FALSE(calls.navigate2.empty());
     CHECK(calls.navigate2.back() == game);
 
     ::PostMessageW(shell.login, WM_CLOSE, 1, 0);

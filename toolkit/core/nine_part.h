@@ -75,12 +75,6 @@ struct ScaledImagePart {
     ImageDrawItem unscaled;  // what to draw from the image itself instead
 };
 
-// The scaled part of `item` drawn from an image of imageWidth by imageHeight
-// pixels that holds `density` image pixels per design pixel (1 for ordinary
-// art, 2 for art drawn at twice the size): the description's source
-// rectangle and corners are in design pixels, the part's source is in the
-// image's own. `control`, when given, is the control the item is drawn over
-// (device pixels), for the smaller destination above.
 // Whether art of `density` image pixels per design pixel is drawn at `scale`
 // from parts planned by PlanScaledPart: all of it but 1x art at 100%.
 // Bitmaps made by code (density 0) are in device pixels already and are
@@ -89,5 +83,20 @@ inline bool DrawsFromScaledParts(const UIScale& scale, int32_t density) {
     return density > 0 && !(density == 1 && scale.IsUnity());
 }
 
+// Whether `item` is drawn as one piece: at full opacity, without corners,
+// tiling or a hole. Where that piece also lands whole at its own size, the
+// first drawing onto a cleared canvas resamples it straight into the canvas
+// (image_drawing.h), and the prefetch worker leaves such a first background
+// to it.
+inline bool DrawsAsOnePiece(const ImageDrawItem& item) {
+    return item.fade == 255 && item.corner == UIRect{} && !item.hole && !item.xtiled && !item.ytiled;
+}
+
+// The scaled part of `item` drawn from an image of imageWidth by imageHeight
+// pixels that holds `density` image pixels per design pixel (1 for ordinary
+// art, 2 for art drawn at twice the size): the description's source
+// rectangle and corners are in design pixels, the part's source is in the
+// image's own. `control`, when given, is the control the item is drawn over
+// (device pixels), for the smaller destination above.
 ScaledImagePart PlanScaledPart(const ImageDrawItem& item, int32_t imageWidth, int32_t imageHeight,
                                const UIScale& scale, int32_t density = 1, const UIRect* control = nullptr);

@@ -174,9 +174,9 @@ uint8_t* TargetPixels(HDC hdc, const UIRect& dest, size_t& stride) {
 // are those pixels), without a bitmap of the part's size. A window's
 // background at another scale is such a part, as large as the window. False
 // where the part is not drawn this way; the usual way then draws it.
-bool ResampleOntoClear(HDC hdc, CImageCache& images, const tagTImageInfo& image, uint8_t fade,
+bool ResampleOntoClear(HDC hdc, CImageCache& images, const tagTImageInfo& image, const ImageDrawItem& item,
                        const ScaledImagePart& part, const UIRect& control, const UIRect& paint) {
-    if (fade != kOpaque || images.HasScaledPart(image, part.source, part.size)) return false;
+    if (!DrawsAsOnePiece(item) || images.HasScaledPart(image, part.source, part.size)) return false;
     const std::vector<ImageBlit> blits = PlanImageBlits(part.item, part.size.cx, part.size.cy, control, paint);
     if (blits.size() != 1 || !(blits[0].source == UIRect{0, 0, part.size.cx, part.size.cy}) ||
         blits[0].dest.Width() != part.size.cx || blits[0].dest.Height() != part.size.cy) {
@@ -224,7 +224,7 @@ ImageToDraw AtScale(HDC hdc, CImageCache& images, const tagTImageInfo& image, co
     if (!DrawsFromScaledParts(scale, image.nDensity)) return drawn;
     const ScaledImagePart part = PlanScaledPart(item, image.nX, image.nY, scale, image.nDensity, &control);
     if (part.source.IsEmpty()) return ImageToDraw{};
-    if (targetClear && ResampleOntoClear(hdc, images, image, item.fade, part, control, paint)) {
+    if (targetClear && ResampleOntoClear(hdc, images, image, item, part, control, paint)) {
         return ImageToDraw{nullptr, {}, true};
     }
     const tagTImageInfo* scaled = images.GetScaledPart(image, part.source, part.size);

@@ -123,14 +123,15 @@ namespace {
 constexpr uint32_t kMinPrefetchBytes = 64 * 1024;
 
 // Adds the images of `description` to `requests`. With `firstOnClear` its
-// first item is the first thing a paint draws onto the cleared canvas, which
-// resamples it straight into the canvas (image_drawing.h): the image is
-// still decoded, but no part is made of it for that item.
+// first item is the first thing a paint draws onto the cleared canvas; drawn
+// as one piece, the paint resamples it straight into the canvas
+// (image_drawing.h): the image is still decoded, but no part is made of it
+// for that item.
 void AddRequests(const wchar_t* description, const CZipArchive& archive, const SkipImage& skip, bool firstOnClear,
                  std::vector<CImagePrefetch::Request>& requests) {
     bool first = true;
     for (const ImageDrawItem& item : ReadImageDescription(description)) {
-        const bool drawnOnClear = first && firstOnClear;
+        const bool drawnOnClear = first && firstOnClear && DrawsAsOnePiece(item);
         first = false;
         if (!item.resType.IsEmpty() || skip(item.name.GetData())) continue;
         if (archive.GetEntrySize(archive.FindEntry(item.name.GetData())) < kMinPrefetchBytes) continue;

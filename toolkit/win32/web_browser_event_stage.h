@@ -17,7 +17,6 @@ class CWebBrowserEventStage : public CWebBrowserEventHandler {
 public:
     // The handler this stage hands on to; null hands on to the defaults.
     void SetNext(CWebBrowserEventHandler* next) { m_next = next; }
-    CWebBrowserEventHandler* GetNext() const { return m_next; }
 
     void BeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
                          VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override {
