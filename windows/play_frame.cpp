@@ -241,7 +241,7 @@ void CMircroClientPlayFrame::OpenScreenshotFolder() {
     // Only the folder the shell wrote into, and only while it is still a
     // folder: "explore" opens folders and nothing else.
     if (m_screenshotFolder.empty() || !IsPlainFolder(m_screenshotFolder)) return;
-    ::ShellExecuteW(nullptr, L"explore", m_screenshotFolder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWithShell(m_screenshotFolder.c_str(), L"explore");
 }
 
 void CMircroClientPlayFrame::OnShellHidden(bool hidden) { m_trayIcon.SetHidden(hidden); }

@@ -8,12 +8,12 @@ ShellOpener g_opener = nullptr;
 
 }  // namespace
 
-void OpenWithShell(const wchar_t* address) {
+void OpenWithShell(const wchar_t* target, const wchar_t* verb) {
     if (g_opener != nullptr) {
-        g_opener(address);
+        g_opener(target, verb);
         return;
     }
-    ::ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOW);
+    ::ShellExecuteW(nullptr, verb, target, nullptr, nullptr, SW_SHOW);
 }
 
 void SetShellOpener(ShellOpener opener) { g_opener = opener; }

@@ -10,6 +10,7 @@
 #include "config/client_config.h"
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
+#include "windows/shell_open.h"
 #include "windows/web_frame.h"
 
 namespace {
@@ -222,3 +223,23 @@ VARIANT_BOOL ReportNavigation(CMircroClientWebFrame& frame, const wchar_t* addre
     ::VariantClear(&url);
     return cancel;
 }
+
+namespace {
+
+std::vector<std::wstring> g_shellOpened;
+
+}  // namespace
+
+RecordedShellOpen::RecordedShellOpen() {
+    g_shellOpened.clear();
+    SetShellOpener([](const wchar_t* target, const wchar_t* verb) {
+        g_shellOpened.push_back(std::wstring(verb) + L" " + target);
+    });
+}
+
+RecordedShellOpen::~RecordedShellOpen() {
+    SetShellOpener(nullptr);
+    g_shellOpened.clear();
+}
+
+std::vector<std::wstring>& RecordedShellOpen::Opened() { return g_shellOpened; }

@@ -130,3 +130,15 @@ private:
     wchar_t m_lastText[256] = {};
     HANDLE m_thread = nullptr;
 };
+
+// While it lives, what the shell's windows would open outside the shell (a
+// browser, a file manager) is recorded instead, as "verb target" per call.
+class RecordedShellOpen {
+public:
+    RecordedShellOpen();
+    ~RecordedShellOpen();
+    RecordedShellOpen(const RecordedShellOpen&) = delete;
+    RecordedShellOpen& operator=(const RecordedShellOpen&) = delete;
+
+    std::vector<std::wstring>& Opened();
+};

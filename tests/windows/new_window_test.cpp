@@ -14,7 +14,6 @@
 #include "tests/support/shell_fixture.h"
 #include "toolkit/core/control.h"
 #include "windows/play_frame.h"
-#include "windows/shell_open.h"
 #include "windows/web_frame.h"
 
 namespace {
@@ -22,17 +21,6 @@ namespace {
 constexpr wchar_t kGameAddress[] = L"http://127.0.0.1:1/start?client=pc";
 constexpr DWORD kAsked = 0x0002;    // NWMF_USERINITIATED
 constexpr DWORD kPopUp = 0x0004;    // NWMF_FIRST, without NWMF_USERINITIATED
-
-std::vector<std::wstring> g_opened;
-
-// While it lives, what the shell opens is recorded in g_opened.
-struct RecordedShellOpen {
-    RecordedShellOpen() {
-        g_opened.clear();
-        SetShellOpener([](const wchar_t* address) { g_opened.emplace_back(address); });
-    }
-    ~RecordedShellOpen() { SetShellOpener(nullptr); }
-};
 
 enum class Outcome { HandOff, Browser, Nothing };
 
@@ -60,9 +48,10 @@ const Case kCases[] = {
     {L"http://a/\" --x \"file:///C:/", kAsked, Outcome::Nothing, Outcome::Nothing},
 };
 
-void CheckOpened(const Case& c, Outcome outcome) {
+void CheckOpened(RecordedShellOpen& recorded, const Case& c, Outcome outcome) {
     const std::vector<std::wstring> none;
-    CHECK(g_opened == (outcome == Outcome::Browser ? std::vector<std::wstring>{c.address} : none));
+    CHECK(recorded.Opened() ==
+          (outcome == Outcome::Browser ? std::vector<std::wstring>{L"open " + std::wstring(c.address)} : none));
 }
 
 }  // namespace
@@ -72,13 +61,13 @@ TEST_CASE("a page's request for a new window in the login page frame: the game, 
     for (const Case& c : kCases) {
         CAPTURE(std::wstring(c.address));
         CAPTURE(c.flags);
-        g_opened.clear();
+        recorded.Opened().clear();
         StandaloneFrame frame;
         FakeBrowser* browser = frame.ShowAt(10, 10, 400, 300);
         REQUIRE(browser != nullptr);
         CHECK(browser->FireNewWindow3(c.address, c.flags, L"http://127.0.0.1:1/login"));
         CHECK(browser->newWindows.empty());
-        CheckOpened(c, c.inLoginFrame);
+        CheckOpened(recorded, c, c.inLoginFrame);
         const bool handedOff = c.inLoginFrame == Outcome::HandOff;
         // Handed off as the page's navigation to the address would be.
         REQUIRE((frame.Frame().GetPlayFrame() != nullptr) == handedOff);
@@ -99,10 +88,10 @@ TEST_CASE("a page's request for a new window in the game window: the default bro
     for (const Case& c : kCases) {
         CAPTURE(std::wstring(c.address));
         CAPTURE(c.flags);
-        g_opened.clear();
+        recorded.Opened().clear();
         CHECK(game.Browser()->FireNewWindow3(c.address, c.flags, kGameAddress));
         CHECK(game.Browser()->newWindows.empty());
-        CheckOpened(c, c.inGame);
+        CheckOpened(recorded, c, c.inGame);
         // The game stays where it was.
         CHECK(game.Browser()->navigations == navigations);
         CHECK(::IsWindowVisible(game.Handle()));

@@ -52,10 +52,14 @@ std::wstring BalloonText(GameWindow& game) { return game.Frame().GetTrayIcon().G
 
 TEST_CASE("player screenshot: F12 saves the page in Pictures\\Vantrel and names the file in a balloon") {
     const std::wstring folder = FreshFolder();
+    RecordedShellOpen recorded;
     GameWindow game(kGameAddress);
     const HWND page = PageWindow(game);
     PumpFor(200);
     CHECK(game.Frame().GetScreenshotFolder().empty());
+    // Before anything is saved, a click on the icon's balloon opens nothing.
+    CHECK(::SendMessageW(game.Handle(), WM_TRAYICON, 0, NIN_BALLOONUSERCLICK) == 1);
+    CHECK(recorded.Opened().empty());
 
     CHECK(PressF12(page, false));
     std::vector<std::wstring> files = FilesIn(folder);
@@ -66,6 +70,10 @@ TEST_CASE("player screenshot: F12 saves the page in Pictures\\Vantrel and names 
     CHECK(files[0].size() >= 27);
     CHECK(game.Frame().GetScreenshotFolder() == folder);
     CHECK(IsPlainFolder(folder));
+    // A click on the balloon opens that folder in the file manager.
+    CHECK(::SendMessageW(game.Handle(), WM_TRAYICON, 0, NIN_BALLOONUSERCLICK) == 1);
+    CHECK(recorded.Opened() == std::vector<std::wstring>{L"explore " + folder});
+    recorded.Opened().clear();
 
     // The key held down: its repeats are taken and save nothing.
     CHECK(PressF12(page, true));
@@ -84,6 +92,18 @@ TEST_CASE("player screenshot: F12 saves the page in Pictures\\Vantrel and names 
     CHECK(second != first);
     if (second.compare(0, first.size() - 4, first, 0, first.size() - 4) == 0)
         CHECK(second == first.substr(0, first.size() - 4) + L" (2).png");
+
+    // Once a file stands where the folder was, a click opens nothing.
+    REQUIRE(FreshFolder() == folder);
+    {
+        const ScopedKernelHandle file(NullIfInvalid(
+            ::CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        REQUIRE(file);
+    }
+    recorded.Opened().clear();
+    CHECK(::SendMessageW(game.Handle(), WM_TRAYICON, 0, NIN_BALLOONUSERCLICK) == 1);
+    CHECK(recorded.Opened().empty());
+    ::DeleteFileW(folder.c_str());
 }
 
 TEST_CASE("player screenshot: a file in the folder's place gives the failure balloon and writes nothing") {
@@ -93,6 +113,7 @@ TEST_CASE("player screenshot: a file in the folder's place gives the failure bal
             ::CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
         REQUIRE(file);
     }
+    RecordedShellOpen recorded;
     GameWindow game(kGameAddress);
     CHECK(PressF12(PageWindow(game), false));
     CHECK(BalloonTitle(game) == L"截图未保存");
@@ -104,6 +125,7 @@ TEST_CASE("player screenshot: a file in the folder's place gives the failure bal
     CHECK_FALSE(IsPlainFolder(folder));
     // A click on that balloon opens nothing and the game goes on.
     CHECK(::SendMessageW(game.Handle(), WM_TRAYICON, 0, NIN_BALLOONUSERCLICK) == 1);
+    CHECK(recorded.Opened().empty());
     CHECK(::IsWindow(game.Handle()));
     ::DeleteFileW(folder.c_str());
 }
