@@ -224,6 +224,13 @@ VARIANT_BOOL ReportNavigation(CMircroClientWebFrame& frame, const wchar_t* addre
     return cancel;
 }
 
+HWND PageWindow(FakeBrowser* browser) {
+    HWND page = nullptr;
+    REQUIRE(browser != nullptr);
+    REQUIRE(browser->GetWindow(&page) == S_OK);
+    return page;
+}
+
 namespace {
 
 std::vector<std::wstring> g_shellOpened;

@@ -76,6 +76,11 @@ private:
     FakeBrowser* m_browser = nullptr;
 };
 
+// The window a stand-in browser shows its page in (the test fails where
+// there is none).
+HWND PageWindow(FakeBrowser* browser);
+inline HWND PageWindow(GameWindow& game) { return PageWindow(game.Browser()); }
+
 // Sets the settings keyword for one test and puts the shipped one back.
 class KeywordOverride {
 public:

@@ -43,14 +43,6 @@ CWebBrowserUI* BrowserControl(WindowImplBase& window) {
     return browser;
 }
 
-// The window the stand-in shows its page in.
-HWND PageWindow(FakeBrowser* browser) {
-    HWND page = nullptr;
-    REQUIRE(browser != nullptr);
-    REQUIRE(browser->GetWindow(&page) == S_OK);
-    return page;
-}
-
 // The panel's root: the control that took the browser's place.
 CControlUI* PanelRoot(WindowImplBase& window) {
     CControlUI* root = Control(window, L"errorText");

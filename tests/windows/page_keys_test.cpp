@@ -45,13 +45,6 @@ private:
     BYTE m_old[256] = {};
 };
 
-HWND PageWindow(FakeBrowser* browser) {
-    HWND page = nullptr;
-    REQUIRE(browser != nullptr);
-    REQUIRE(browser->GetWindow(&page) == S_OK);
-    return page;
-}
-
 // One input of the player's, as the system gives it to the page's window.
 struct Input {
     const char* name;

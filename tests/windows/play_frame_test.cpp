@@ -59,14 +59,6 @@ private:
     BYTE m_old[256] = {};
 };
 
-// The window the stand-in browser shows its page in.
-HWND PageWindow(GameWindow& game) {
-    HWND page = nullptr;
-    REQUIRE(game.Browser() != nullptr);
-    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
-    return page;
-}
-
 // A key press or a wheel turn (`wheel` set: `value` is the delta, Ctrl
 // carried in the message), with Ctrl and Alt held as given.
 struct Gesture {

@@ -54,13 +54,6 @@ bool PressF11(HWND target) {
     return taken;
 }
 
-HWND PageWindow(GameWindow& game) {
-    HWND page = nullptr;
-    REQUIRE(game.Browser() != nullptr);
-    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
-    return page;
-}
-
 LRESULT HitTest(HWND window, POINT client) {
     ::ClientToScreen(window, &client);
     return ::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(client.x, client.y));

@@ -38,13 +38,6 @@ bool PressF12(HWND target, bool repeat) {
     return UIMessageLoop::Translate(&msg);
 }
 
-HWND PageWindow(GameWindow& game) {
-    HWND page = nullptr;
-    REQUIRE(game.Browser() != nullptr);
-    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
-    return page;
-}
-
 std::wstring BalloonTitle(GameWindow& game) { return game.Frame().GetTrayIcon().GetRecord().szInfoTitle; }
 std::wstring BalloonText(GameWindow& game) { return game.Frame().GetTrayIcon().GetRecord().szInfo; }
 

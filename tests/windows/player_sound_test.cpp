@@ -69,13 +69,6 @@ bool PressCtrlM(HWND target) {
     return taken;
 }
 
-HWND PageWindow(GameWindow& game) {
-    HWND page = nullptr;
-    REQUIRE(game.Browser() != nullptr);
-    REQUIRE(game.Browser()->GetWindow(&page) == S_OK);
-    return page;
-}
-
 // Opens the icon's menu and closes it with Escape, or chooses `choose`.
 ShownMenu OpenMenu(HWND game, UINT choose = 0) {
     MenuDriver driver(choose);
