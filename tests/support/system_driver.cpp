@@ -234,4 +234,32 @@ HWND HandOffThroughPage(const Process& process, const std::wstring& address, boo
     return WaitWindow(process.Id(), L"qelvo", L"qelvo");
 }
 
+namespace {
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+}  // namespace
+
+bool PressKeys(WORD key, const std::vector<WORD>& held) {
+    std::vector<INPUT> inputs;
+    for (WORD modifier : held) inputs.push_back(KeyInput(modifier, false));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
+    for (auto it = held.rbegin(); it != held.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+    return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+void ClickInto(HWND page) {
+    const LPARAM at = MAKELPARAM(20, 20);
+    ::PostMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(page, WM_LBUTTONUP, 0, at);
+    Pause(300);
+}
+
 }  // namespace systest

@@ -66,6 +66,15 @@ RECT ClientRectOnScreen(HWND window);
 // Lets time pass while this thread keeps pumping its own messages.
 void Pause(DWORD ms);
 
+// `key` pressed and released as a keyboard sends it to the window with the
+// focus (SendInput), with `held` pressed before it and released after it in
+// the opposite order; false when the system took not all of it.
+bool PressKeys(WORD key, const std::vector<WORD>& held = {});
+
+// A click into the page's window near its top-left corner, posted as the
+// mouse does, then a pause: the page takes the focus, as a page does.
+void ClickInto(HWND page);
+
 // Moves the mouse pointer to a point of the screen, as a player's hand
 // would: the window under it gets its mouse moves from the system. False
 // when the pointer did not get there.

@@ -30,23 +30,8 @@ const wchar_t kGameNavigation[] = L"go http://127.0.0.1:9/start?client=pc&server
 constexpr WORD kMarkKey = 'Z';
 constexpr DWORD kInputWaitMs = 5000;
 
-INPUT KeyInput(WORD key, bool up) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
 // `key` pressed and released with `held` held around it.
-void Press(WORD key, std::vector<WORD> held = {}) {
-    std::vector<INPUT> inputs;
-    for (WORD modifier : held) inputs.push_back(KeyInput(modifier, false));
-    inputs.push_back(KeyInput(key, false));
-    inputs.push_back(KeyInput(key, true));
-    for (auto it = held.rbegin(); it != held.rend(); ++it) inputs.push_back(KeyInput(*it, true));
-    REQUIRE(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size());
-}
+void Press(WORD key, std::vector<WORD> held = {}) { REQUIRE(PressKeys(key, held)); }
 
 void ClickSideButton(HWND page, WORD button) {
     const LPARAM at = MAKELPARAM(20, 20);
@@ -62,14 +47,6 @@ void SendCommand(HWND page, short command) {
     DWORD_PTR result = 0;
     ::SendMessageTimeoutW(page, WM_APPCOMMAND, reinterpret_cast<WPARAM>(page), MAKELPARAM(0, command), SMTO_NORMAL,
                           kInputWaitMs, &result);
-}
-
-// A click into the page: the page takes the focus, as a page does.
-void ClickInto(HWND page) {
-    const LPARAM at = MAKELPARAM(20, 20);
-    ::PostMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(page, WM_LBUTTONUP, 0, at);
-    Pause(300);
 }
 
 standin::Calls CallsOf(HWND page) {

@@ -68,35 +68,11 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs) {
     return true;
 }
 
-INPUT Key(WORD key, bool up) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
 // `key` pressed and released with the modifiers held around it, as a
 // player's keyboard sends them to the window with the focus.
-void Press(std::vector<WORD> modifiers, WORD key) {
-    std::vector<INPUT> inputs;
-    for (WORD modifier : modifiers) inputs.push_back(Key(modifier, false));
-    inputs.push_back(Key(key, false));
-    inputs.push_back(Key(key, true));
-    std::reverse(modifiers.begin(), modifiers.end());
-    for (WORD modifier : modifiers) inputs.push_back(Key(modifier, true));
-    REQUIRE(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size());
-}
+void Press(std::vector<WORD> modifiers, WORD key) { REQUIRE(PressKeys(key, modifiers)); }
 
 void PressBossKey() { Press({VK_MENU, VK_SHIFT}, 'Q'); }
-
-// A click into the page: the page takes the focus, as a page does.
-void ClickInto(HWND page) {
-    const LPARAM at = MAKELPARAM(20, 20);
-    ::PostMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(page, WM_LBUTTONUP, 0, at);
-    Pause(300);
-}
 
 // The shown windows of a process.
 std::vector<HWND> ShownWindows(DWORD process) {

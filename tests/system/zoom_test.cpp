@@ -73,30 +73,9 @@ void TurnWheel(HWND page, short delta, bool ctrl) {
     ::PostMessageW(page, WM_MOUSEWHEEL, keys, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
 }
 
-INPUT Key(WORD key, bool up) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
 // A key pressed and released, with Ctrl held around it or not.
 void PressKey(WORD key, bool ctrl) {
-    std::vector<INPUT> inputs;
-    if (ctrl) inputs.push_back(Key(VK_CONTROL, false));
-    inputs.push_back(Key(key, false));
-    inputs.push_back(Key(key, true));
-    if (ctrl) inputs.push_back(Key(VK_CONTROL, true));
-    REQUIRE(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size());
-}
-
-// A click into the page: the page takes the focus, as a page does.
-void ClickInto(HWND page) {
-    const LPARAM at = MAKELPARAM(20, 20);
-    ::PostMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(page, WM_LBUTTONUP, 0, at);
-    Pause(300);
+    REQUIRE(PressKeys(key, ctrl ? std::vector<WORD>{VK_CONTROL} : std::vector<WORD>{}));
 }
 
 // A zoom gesture of the player, or another key press or wheel turn.
