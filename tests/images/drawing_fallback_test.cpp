@@ -150,12 +150,21 @@ TEST_CASE("memory that runs out while drawing costs the picture, not the process
         CDibCanvas canvas;
         REQUIRE(canvas.Create(1000, 600));
         if (c.preload) REQUIRE(manager.GetImageEx(L"loginBg.png", nullptr, 0xFFFF00FFu) != nullptr);
+        // Checked once allocations work again: a failed check allocates.
         bool drawn = false;
+        bool threw = false;
+        unsigned long failed = 0;
         {
             FailingAllocations failing(c.failFrom);
-            CHECK_NOTHROW(drawn = DrawOver(canvas, manager, c.description));
-            CHECK(failing.Failed() > 0);
+            try {
+                drawn = DrawOver(canvas, manager, c.description);
+            } catch (...) {
+                threw = true;
+            }
+            failed = failing.Failed();
         }
+        CHECK_FALSE(threw);
+        CHECK(failed > 0);
         CHECK(drawn == c.drawn);
         if (c.drawn) {
             CPaintManagerUI atUnity;

@@ -94,13 +94,16 @@ private:
             m_shown.items.emplace_back(::GetMenuItemID(m_shown.menu, i), text);
             m_shown.states.push_back(::GetMenuState(m_shown.menu, i, MF_BYPOSITION));
         }
-        // The arrow keys step over separators.
+        // The arrow keys step over separators. An entry that is not there
+        // is not chosen: the menu is closed instead of stepping on to the
+        // last entry (the exit).
         int steps = 0;
-        for (int i = 0; i < count && m_choose != 0; ++i) {
+        bool found = false;
+        for (int i = 0; i < count && m_choose != 0 && !found; ++i) {
             if ((m_shown.states[i] & MF_SEPARATOR) == 0) ++steps;
-            if (m_shown.items[i].first == m_choose) break;
+            found = m_shown.items[i].first == m_choose;
         }
-        if (m_choose == 0) {
+        if (m_choose == 0 || !found) {
             ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
         } else {
             for (int i = 0; i < steps; ++i) ::PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
