@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,21 @@ TEST_CASE("a canvas starts fully transparent and refuses sizes it cannot hold") 
 
 TEST_CASE("a large section's pages are in memory when it is made, where the process may lock them") {
     // A canvas of a window at 200% is some 14 MB; its pages come in with one
-    // call instead of one fault each. The test process may lock this much
-    // under Wine; on Windows it would need a larger working set first.
-    SIZE_T minimum = 0, maximum = 0;
-    REQUIRE(::GetProcessWorkingSetSize(::GetCurrentProcess(), &minimum, &maximum));
+    // call instead of one fault each. Whether the process may lock 4 MB at
+    // all depends on the system (Windows' working set, the host's memory
+    // lock limit under Wine): asked first on memory of its own.
     constexpr int kWidth = 1024, kHeight = 1024;   // 4 MB
-    if (minimum < SIZE_T(kWidth) * kHeight * 4 + (SIZE_T(1) << 20)) {
-        MESSAGE("working set too small to lock 4 MB: the pages come in as written");
+    const SIZE_T probeBytes = SIZE_T(kWidth) * kHeight * 4;
+    struct Release {
+        void operator()(void* memory) const { ::VirtualFree(memory, 0, MEM_RELEASE); }
+    };
+    const std::unique_ptr<void, Release> probe(
+        ::VirtualAlloc(nullptr, probeBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    REQUIRE(probe != nullptr);
+    const bool mayLock = ::VirtualLock(probe.get(), probeBytes) != FALSE;
+    if (mayLock) ::VirtualUnlock(probe.get(), probeBytes);
+    if (!mayLock) {
+        MESSAGE("this process may not lock 4 MB: the pages come in as written");
         return;
     }
     void* bits = nullptr;
